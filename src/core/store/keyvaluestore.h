@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+
+namespace orvane {
+
+// A named container of JSON values, kept whole in memory and mirrored to one
+// file (plus a backup copy). Reads answer from memory; writes change memory at
+// once and the file on a later turn of the event loop, so a burst of changes
+// costs one file update.
+class KeyValueStore : public QObject
+{
+    Q_OBJECT
+public:
+    // Where every container's files live. Must be set before the first open.
+    static void setDirectory(const QString &dir);
+    [[nodiscard]] static QString directory();
+
+    // Opens (and loads) the container; the same name gives the same container.
+    // An empty name is the default container.
+    static KeyValueStore *open(const QString &name = {});
+    // Drops every open container (tests start afresh; pending updates are written first).
+    static void closeAll();
+
+    [[nodiscard]] QString name() const { return m_name; }
+    [[nodiscard]] QString filePath() const;
+    [[nodiscard]] QString backupPath() const;
+
+    // Undefined when the key is absent.
+    [[nodiscard]] QJsonValue read(const QString &key) const;
+    [[nodiscard]] bool contains(const QString &key) const { return m_map.contains(key); }
+    [[nodiscard]] QJsonObject all() const { return m_map; }
+    void write(const QString &key, const QJsonValue &value);
+    void remove(const QString &key);
+
+    // Writes a pending update now (quit, tests).
+    bool flush();
+    [[nodiscard]] bool hasPendingUpdate() const { return m_dirty; }
+
+    // The file-writing step, replaceable so tests can interrupt it at any point.
+    using FileWriter = bool (*)(const QString &path, const QByteArray &data);
+    static void setFileWriterForTesting(FileWriter writer);
+
+Q_SIGNALS:
+    void persisted(bool ok);
+
+private:
+    explicit KeyValueStore(const QString &name);
+    void load();
+    void scheduleUpdate();
+    bool writeFiles(const QByteArray &json);
+
+    QString m_name;
+    QJsonObject m_map;
+    bool m_dirty{false};
+    bool m_scheduled{false};
+};
+
+// The regular file-writing step: a new file beside the old one, renamed into
+// place, readable by the user alone.
+bool writeFileAtomically(const QString &path, const QByteArray &data);
+
+} // namespace orvane

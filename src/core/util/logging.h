@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// One category per module. Debug lines carry the fixed English labels the
+// product uses for diagnosis; request and stream addresses never reach them.
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
+Q_DECLARE_LOGGING_CATEGORY(lcApi)
+Q_DECLARE_LOGGING_CATEGORY(lcLocale)
+Q_DECLARE_LOGGING_CATEGORY(lcState)
+Q_DECLARE_LOGGING_CATEGORY(lcUtil)
+Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
+Q_DECLARE_LOGGING_CATEGORY(lcUi)
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
+
+namespace orvane {
+// Replaces the user name and password in anything that looks like a stream or
+// request address ("/user/pass/…", "username=…&password=…", "//user:pass@host")
+// so that a line can be logged safely.
+QString redactSecrets(const QString &text);
+}

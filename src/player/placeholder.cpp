@@ -1,0 +1,4 @@
+// The libmpv player lives in this library.
+namespace orvane::player {
+int placeholder() { return 0; }
+}
