@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/models/usermodel.h"
+
+#include <QPointer>
+
+namespace orvane {
+
+class KeyValueStore;
+
+// The stored account: the value under "user" in the default container. Holds
+// no state of its own, so every caller sees the account as stored right now.
+class LocaleApi
+{
+public:
+    // Uses the default container (opened on first use).
+    LocaleApi();
+    // Uses the given container; a container that is gone makes every call fail.
+    explicit LocaleApi(KeyValueStore *store);
+
+    // No value when nothing is stored or the stored value is not a readable
+    // account; callers treat that as signed out.
+    [[nodiscard]] std::optional<UserModel> getUser() const;
+    bool saveUser(const UserModel &user);
+    bool logOut();
+
+private:
+    [[nodiscard]] KeyValueStore *store() const;
+
+    bool m_useDefault{true};
+    QPointer<KeyValueStore> m_store;
+};
+
+} // namespace orvane
