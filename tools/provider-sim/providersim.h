@@ -1,0 +1,99 @@
+#pragma once
+
+// A local provider that answers like a real player_api.php service: the login and
+// catalogue actions, the server-name directory, live (HLS), movie and episode streams,
+// posters and logos. Faults can be switched on per action or path so clients can be
+// tested against the ways real providers misbehave. Listens on 127.0.0.1 only.
+
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+class QTcpSocket;
+class QHttpServerRequest;
+class QHttpServerResponder;
+
+namespace orvane::sim {
+
+struct Fault {
+    int delayMs{0};            // answer after this delay
+    int status{0};             // 0 = normal status, else send this HTTP status
+    // Garbage: bytes that are not JSON; Truncated: the first half of the normal body;
+    // Empty: no body; WrongKind: an object where a list belongs and the reverse;
+    // Drop: the connection is closed without an answer.
+    enum class Body { Normal, Garbage, Truncated, Empty, WrongKind, Drop } body{Body::Normal};
+};
+
+// Parses the executable's fault option value "KEY:status=500,delay=200,body=garbage"
+// (the parts after the key may also be separated by ':'). False on a malformed text.
+bool parseFaultOption(const QString &text, QString *key, Fault *fault);
+
+class HttpFrontend;
+class Catalogue;
+
+class ProviderSim : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ProviderSim(QObject *parent = nullptr);   // built-in demo catalogue, user "demo", password "demo"
+    ~ProviderSim() override;
+
+    bool start(quint16 port = 0);                       // listens on 127.0.0.1 only
+    [[nodiscard]] quint16 port() const;
+    [[nodiscard]] QUrl baseUrl() const;                 // http://127.0.0.1:PORT
+    void setCredentials(const QString &user, const QString &password);
+    bool loadCatalogueFile(const QString &path);        // JSON fixture
+    void setCatalogue(const QJsonObject &catalogue);
+    void generate(int n);                               // n movies, n series, n live channels over categories
+    void setMediaDir(const QString &dir);
+    [[nodiscard]] QString mediaDir() const;
+    // key: an action name ("get_vod_streams", "login" for the bare login request,
+    // "directory") or a path prefix ("/movie/", "/series/", "/live/", "/hls/", "/images/"),
+    // applied to matching requests. "/live/" stands for the live stream addresses
+    // /{user}/{pass}/{id}, which have no prefix of their own.
+    void setFault(const QString &key, const Fault &fault);
+    void clearFaults();
+    void setMovedTo(const QUrl &otherProvider);         // the directory answers this address instead of our own
+    [[nodiscard]] QStringList requests() const;         // every request's path + query, in arrival order, as received
+    void clearRequests();
+    // What --print writes: the answer to player_api.php?action=ACTION&EXTRA for the current
+    // catalogue ("login" or an empty action gives the login answer).
+    [[nodiscard]] QByteArray answerFor(const QString &action, const QString &extraQuery = {}) const;
+
+    // The demo catalogue's well-known ids, for tests and the demo.
+    static constexpr int kMovieId = 1001;          // two audio tracks (eng, fra), one subtitle, mkv
+    static constexpr int kMovieMp4Id = 1002;       // the same movie as MP4 (mov_text subtitle)
+    static constexpr int kSeriesId = 2001;
+    static constexpr int kEpisodeId = 30011;       // season "1", episode 1, mkv
+    static constexpr int kLiveId = 101;            // live HLS, picture within a second
+    static constexpr int kLiveId2 = 102;           // second live HLS channel
+    static constexpr int kLiveStallId = 199;       // answers 200 and never delivers a byte
+
+Q_SIGNALS:
+    void requestReceived(const QString &pathAndQuery);
+
+private:
+    friend class HttpFrontend;
+    void handle(const QHttpServerRequest &request, QTcpSocket *socket);
+    [[nodiscard]] Fault faultFor(const QString &path, const QString &action) const;
+
+    std::unique_ptr<HttpFrontend> m_http;
+    std::unique_ptr<Catalogue> m_catalogue;
+    QString m_user{QStringLiteral("demo")};
+    QString m_password{QStringLiteral("demo")};
+    QString m_mediaDir;
+    QUrl m_movedTo;
+    QHash<QString, Fault> m_faults;
+    QStringList m_requests;
+    QList<std::shared_ptr<QHttpServerResponder>> m_stalled; // endless answers kept open
+    quint16 m_port{0};
+};
+
+QString defaultMediaDir();   // where the build puts generated media (compile definition from CMake)
+
+} // namespace orvane::sim
