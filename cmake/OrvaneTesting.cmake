@@ -34,3 +34,20 @@ function(orvane_glob_tests)
     orvane_add_qtest(${name} ${gui} SOURCES ${src} ${helpers} LIBS ${G_LIBS})
   endforeach()
 endfunction()
+
+# moc must run again when a globbed header appears, which the moc step does not
+# notice by itself (its own stamp only tracks headers it already knew): when the
+# source list changed since the last configure, drop the stamp so it reruns.
+function(orvane_track_sources target)
+  get_target_property(srcs ${target} SOURCES)
+  string(REPLACE ";" "\n" content "${srcs}")
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  set(old "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} old)
+  endif()
+  if(NOT old STREQUAL "${content}\n")
+    file(WRITE ${list_file} "${content}\n")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()

@@ -1,1 +1,114 @@
-// The application object lives here.
+#include "myapp.h"
+
+#include "core/state/videocubit.h"
+#include "core/store/keyvaluestore.h"
+#include "core/util/logging.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QJSEngine>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
+#include <QtQml>
+
+namespace orvane {
+
+namespace {
+MyApp *g_instance = nullptr;
+
+template<typename T, T *(MyApp::*Getter)()>
+void registerHolder(const char *name)
+{
+    qmlRegisterSingletonType<T>("Orvane", 1, 0, name, [](QQmlEngine *, QJSEngine *) -> QObject * {
+        T *holder = (MyApp::instance()->*Getter)();
+        // The holder outlives every screen; QML must never delete it.
+        QJSEngine::setObjectOwnership(holder, QJSEngine::CppOwnership);
+        return holder;
+    });
+}
+} // namespace
+
+MyApp::MyApp(QObject *parent)
+    : QObject(parent)
+{
+    g_instance = this;
+}
+
+MyApp::~MyApp()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+MyApp *MyApp::instance()
+{
+    Q_ASSERT_X(g_instance, "MyApp::instance", "the application object is built before QML runs");
+    return g_instance;
+}
+
+void MyApp::registerQmlTypes()
+{
+    registerHolder<VideoCubit, &MyApp::videoCubit>("VideoCubit");
+}
+
+VideoCubit *MyApp::videoCubit()
+{
+    if (!m_videoCubit)
+        m_videoCubit = std::make_unique<VideoCubit>();
+    return m_videoCubit.get();
+}
+
+void MyApp::start(QQmlApplicationEngine &engine)
+{
+    qCDebug(lcApp) << "system overlays: none requested";
+    requestLandscape();
+    QTimer::singleShot(500, this, &requestLandscape);
+
+    if (engine.rootObjects().isEmpty())
+        return;
+    QMetaObject::invokeMethod(engine.rootObjects().constFirst(), "start");
+}
+
+void openStores(const QString &dataDir)
+{
+    KeyValueStore::setDirectory(dataDir);
+    KeyValueStore::open();
+    KeyValueStore::open(QStringLiteral("favorites"));
+}
+
+void placeAndShowWindow(QQuickWindow *window)
+{
+    const QSize size(1600, 900);
+    if (window->windowStates() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))
+        window->setWindowStates(Qt::WindowNoState);
+    window->setMinimumSize(size);
+    window->setMaximumSize(size);
+    window->resize(size);
+    // The size hints stop a window manager from resizing; without one (or one
+    // that ignores them) the window snaps back to its one size.
+    const auto keepSize = [window, size] {
+        if (window->size() != size)
+            window->resize(size);
+    };
+    QObject::connect(window, &QWindow::widthChanged, window, keepSize, Qt::QueuedConnection);
+    QObject::connect(window, &QWindow::heightChanged, window, keepSize, Qt::QueuedConnection);
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        window->setPosition(avail.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
+void requestLandscape()
+{
+    qCDebug(lcApp) << "orientation request: landscape left, landscape right";
+}
+
+} // namespace orvane

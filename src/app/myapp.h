@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace orvane {
+
+class VideoCubit;
+
+// The application object: the service objects and the state holders that live
+// for the whole run. Holders are created the first time a screen asks for one.
+class MyApp : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MyApp(QObject *parent = nullptr);
+    ~MyApp() override;
+
+    // The one instance screens reach (through the QML singletons).
+    static MyApp *instance();
+
+    // Registers the state holders as QML singletons; call before loading QML.
+    // The factories ask instance() lazily, so the holders come to life on first use.
+    static void registerQmlTypes();
+
+    VideoCubit *videoCubit();
+
+    // Hides system overlays and asks for landscape (both do nothing on a
+    // desktop), then opens the first route.
+    void start(QQmlApplicationEngine &engine);
+
+private:
+    std::unique_ptr<VideoCubit> m_videoCubit;
+};
+
+// Opens the store's containers in start-up order: the default one, then "favorites".
+void openStores(const QString &dataDir);
+
+// Places the window: 1600 × 900, centred on the display that holds the mouse
+// pointer, fixed size; then shows and focuses it.
+void placeAndShowWindow(QQuickWindow *window);
+
+// Asks the platform for landscape left and right; a no-op on the desktop that
+// keeps the order of start-up steps visible in the debug log.
+void requestLandscape();
+
+} // namespace orvane

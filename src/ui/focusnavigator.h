@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <QQuickItem>
+
+namespace orvane {
+
+// Moves the keyboard focus to the nearest focusable control in an arrow key's
+// direction, among what the topmost screen or dialog shows. Controls opt in by
+// being focusable from the keyboard (activeFocusOnTab), visible and enabled.
+class FocusNavigator : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    enum Direction { Left, Right, Up, Down };
+    Q_ENUM(Direction)
+
+    explicit FocusNavigator(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Returns false when the key is no arrow or nothing lies that way.
+    Q_INVOKABLE bool moveByKey(QQuickItem *scope, int key);
+    Q_INVOKABLE bool move(QQuickItem *scope, Direction direction);
+    // The first focusable control in reading order (top-left first).
+    Q_INVOKABLE bool focusFirst(QQuickItem *scope);
+
+    // Scrolls every Flickable around item so that item is in view.
+    static void scrollIntoView(QQuickItem *item);
+    static QQuickItem *findTarget(QQuickItem *scope, QQuickItem *from, Direction direction);
+};
+
+// Turns the remote control's Select key into Return, so that every control and
+// every text field treats it exactly like Enter.
+class SelectKeyFilter : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+} // namespace orvane

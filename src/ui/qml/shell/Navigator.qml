@@ -1,0 +1,69 @@
+pragma Singleton
+import QtQuick
+import QtQuick.Controls.Basic
+
+// Route names, replacing, clearing the history, and pushing a screen that hands
+// a result back when it closes (Navigator.pop(result)).
+QtObject {
+    id: nav
+    property StackView stack: null
+    readonly property int depth: stack ? stack.depth : 0
+    readonly property Item currentScreen: stack ? stack.currentItem : null
+
+    // Route name → screen file. A route appears here once its screen exists.
+    readonly property var routes: ({
+        "/": "../screens/SplashScreen.qml"
+    })
+
+    property var _resultHandlers: []
+
+    function hasRoute(name) { return routes[name] !== undefined }
+    function urlFor(name) {
+        if (!hasRoute(name)) {
+            console.warn("Unknown route", name)
+            return ""
+        }
+        return Qt.resolvedUrl(routes[name])
+    }
+
+    function goNamed(name, properties) {
+        const url = urlFor(name)
+        return url === "" ? null : stack.push(url, properties || {})
+    }
+    function replaceNamed(name, properties) {
+        const url = urlFor(name)
+        return url === "" ? null : stack.replace(url, properties || {})
+    }
+    function clearAndGo(name) {
+        _resultHandlers = []
+        const url = urlFor(name || "/")
+        if (url === "")
+            return null
+        stack.clear(StackView.Immediate)
+        return stack.push(url, {}, StackView.Immediate)
+    }
+    // component: a Component or a file URL; onResult(result) runs when it closes.
+    function push(component, properties, onResult) {
+        const item = stack.push(component, properties || {})
+        if (item && onResult)
+            _resultHandlers.push({ item: item, handler: onResult })
+        return item
+    }
+    // Closes the current screen; its opener receives result (undefined for none).
+    function pop(result) {
+        if (!stack || stack.depth <= 1)
+            return false
+        const item = stack.currentItem
+        stack.pop()
+        for (let i = 0; i < _resultHandlers.length; ++i) {
+            if (_resultHandlers[i].item === item) {
+                const handler = _resultHandlers[i].handler
+                _resultHandlers.splice(i, 1)
+                handler(result)
+                break
+            }
+        }
+        return true
+    }
+    function back() { return pop(undefined) }
+}

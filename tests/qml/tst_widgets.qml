@@ -1,0 +1,57 @@
+import QtQuick
+import QtTest
+import Orvane
+
+Item {
+    id: root
+    width: 800
+    height: 600
+
+    Row {
+        CardButtonWatchMovie { id: first; label: "Movies"; property int hits: 0; onActivated: hits++ }
+        CardButtonWatchMovie { id: second; label: "series"; current: true; squareCorners: true
+            property var positions: []
+            focusAction: function(pos) { positions.push(pos) } }
+    }
+
+    TestCase {
+        name: "SharedWidgets"
+        when: windowShown
+
+        function findText(item, wanted) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const c = item.children[i]
+                if (c.text === wanted)
+                    return c
+                const deeper = findText(c, wanted)
+                if (deeper)
+                    return deeper
+            }
+            return null
+        }
+
+        function test_buttonLabelStrengthAndFocusAction() {
+            verify(findText(first, "MOVIES") !== null, "label in upper case")
+            compare(first.opacity, 0.4)
+            compare(second.opacity, 1.0, "current tab at full strength")
+            first.forceActiveFocus()
+            compare(first.opacity, 1.0)
+            keyClick(Qt.Key_Select)
+            compare(first.hits, 1)
+            second.forceActiveFocus()
+            first.forceActiveFocus()
+            compare(second.positions.length, 2, "called on gain and on loss")
+            compare(second.positions[0], Qt.point(second.x, second.y))
+        }
+
+        function test_textUnits() {
+            Sizes.windowWidth = 1600
+            Sizes.windowHeight = 900
+            Sizes.pixelRatio = 1
+            // 18 × (162 + 288 + 1600/900) / 2.08 / 100
+            fuzzyCompare(Sizes.sp(18), 18 * (162 + 288 + 1600 / 900) / 2.08 / 100, 1e-9)
+            compare(Sizes.w(10), 160)
+            compare(Sizes.h(10), 90)
+        }
+    }
+}

@@ -1,0 +1,69 @@
+#include "myapp.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(OrvanePlugin)
+
+// The main window opens at 1600 × 900, centred, titled, and cannot be resized
+// or maximised.
+class TestWindow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_data;
+    std::unique_ptr<orvane::MyApp> m_app;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window{nullptr};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        orvane::openStores(m_data.path());
+        m_app = std::make_unique<orvane::MyApp>();
+        orvane::MyApp::registerQmlTypes();
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/qml/Main.qml")));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_window);
+        orvane::placeAndShowWindow(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    void sizeTitleAndPlacement()
+    {
+        QCOMPARE(m_window->title(), QStringLiteral("Orvane Player"));
+        QCOMPARE(m_window->size(), QSize(1600, 900));
+        const QRect avail = m_window->screen()->availableGeometry();
+        const QPoint centre = m_window->geometry().center();
+        QVERIFY2((centre - avail.center()).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("centre %1,%2").arg(centre.x()).arg(centre.y())));
+    }
+
+    void cannotBeResizedOrMaximised()
+    {
+        QCOMPARE(m_window->minimumSize(), QSize(1600, 900));
+        QCOMPARE(m_window->maximumSize(), QSize(1600, 900));
+        QVERIFY(!(m_window->flags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(m_window->flags() & Qt::WindowTitleHint);
+        m_window->resize(800, 600);
+        QTRY_COMPARE(m_window->size(), QSize(1600, 900));
+        QTRY_COMPARE(m_window->contentItem()->size(), QSizeF(1600, 900));
+    }
+
+    void startShowsTheSplashRoute()
+    {
+        m_app->start(*m_engine);
+        QTRY_VERIFY(m_window->findChild<QQuickItem *>(QStringLiteral("SplashScreen")));
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
