@@ -1,7 +1,9 @@
 #include "myapp.h"
+#include "providersim.h"
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -29,6 +31,10 @@ public Q_SLOTS:
         const QDir fonts(QStringLiteral(":/assets/fonts"));
         for (const QString &file : fonts.entryList({QStringLiteral("*.ttf")}))
             QFontDatabase::addApplicationFont(fonts.filePath(file));
+        // Screens under test talk to a real provider: the simulator, in-process.
+        m_provider = std::make_unique<orvane::sim::ProviderSim>();
+        if (!m_provider->start(0))
+            qFatal("provider simulator did not start");
         orvane::openStores(m_dataDir.path());
         m_app = std::make_unique<orvane::MyApp>();
         orvane::MyApp::registerQmlTypes();
@@ -36,10 +42,16 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // Tests reach the simulator (its address; "demo"/"demo" signs in) and
+        // the data folder through these.
+        engine->rootContext()->setContextProperty(QStringLiteral("testProviderUrl"),
+                                                  m_provider->baseUrl().toString());
+        engine->rootContext()->setContextProperty(QStringLiteral("testProvider"), m_provider.get());
     }
 
 private:
     QTemporaryDir m_dataDir;
+    std::unique_ptr<orvane::sim::ProviderSim> m_provider;
     std::unique_ptr<orvane::MyApp> m_app;
 };
 
