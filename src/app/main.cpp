@@ -1,3 +1,4 @@
+#include "focusnavigator.h"
 #include "myapp.h"
 
 #include "core/store/keyvaluestore.h"
@@ -68,6 +69,9 @@ int main(int argc, char *argv[])
 
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     loadFonts();
+    // The remote's Select key works like Enter on whatever has the focus.
+    orvane::SelectKeyFilter selectKey;
+    app.installEventFilter(&selectKey);
 
     orvane::MyApp myApp;
     orvane::MyApp::registerQmlTypes();
