@@ -1,6 +1,9 @@
 #include "myapp.h"
 
+#include "core/library/watchinglocale.h"
+#include "core/state/recordlistmodel.h"
 #include "core/state/videocubit.h"
+#include "core/state/watchingcubit.h"
 #include "core/store/keyvaluestore.h"
 #include "core/util/logging.h"
 
@@ -32,6 +35,7 @@ void registerHolder(const char *name)
 
 MyApp::MyApp(QObject *parent)
     : QObject(parent)
+    , m_watchingLocale(std::make_unique<WatchingLocale>())
 {
     g_instance = this;
 }
@@ -51,6 +55,9 @@ MyApp *MyApp::instance()
 void MyApp::registerQmlTypes()
 {
     registerHolder<VideoCubit, &MyApp::videoCubit>("VideoCubit");
+    registerHolder<WatchingCubit, &MyApp::watchingCubit>("WatchingCubit");
+    // The library holders' list properties, readable from QML but never created there.
+    qmlRegisterAnonymousType<RecordListModel>("Orvane", 1);
 }
 
 VideoCubit *MyApp::videoCubit()
@@ -58,6 +65,13 @@ VideoCubit *MyApp::videoCubit()
     if (!m_videoCubit)
         m_videoCubit = std::make_unique<VideoCubit>();
     return m_videoCubit.get();
+}
+
+WatchingCubit *MyApp::watchingCubit()
+{
+    if (!m_watchingCubit)
+        m_watchingCubit = std::make_unique<WatchingCubit>(m_watchingLocale.get());
+    return m_watchingCubit.get();
 }
 
 void MyApp::start(QQmlApplicationEngine &engine)

@@ -12,6 +12,8 @@ class QQuickWindow;
 namespace orvane {
 
 class VideoCubit;
+class WatchingCubit;
+class WatchingLocale;
 
 // The application object: the service objects and the state holders that live
 // for the whole run. Holders are created the first time a screen asks for one.
@@ -30,13 +32,20 @@ public:
     static void registerQmlTypes();
 
     VideoCubit *videoCubit();
+    WatchingCubit *watchingCubit();
+
+    [[nodiscard]] WatchingLocale *watchingLocale() const { return m_watchingLocale.get(); }
 
     // Hides system overlays and asks for landscape (both do nothing on a
     // desktop), then opens the first route.
     void start(QQmlApplicationEngine &engine);
 
 private:
+    // Service objects: built with the application object, never replaced.
+    std::unique_ptr<WatchingLocale> m_watchingLocale;
+
     std::unique_ptr<VideoCubit> m_videoCubit;
+    std::unique_ptr<WatchingCubit> m_watchingCubit;
 };
 
 // Opens the store's containers in start-up order: the default one, then "favorites".

@@ -1,0 +1,51 @@
+#include "core/library/watchinglocale.h"
+
+namespace orvane {
+
+namespace {
+constexpr QStringView kMovies = u"-watch-movies";
+constexpr QStringView kSeries = u"-watch-series";
+constexpr QStringView kLives = u"-watch-live";
+} // namespace
+
+QList<WatchingModel> WatchingLocale::getWatchingMovies() const
+{
+    return library::readList<WatchingModel>(m_store, kMovies, "Error Get Watch Movie : ");
+}
+
+QList<WatchingModel> WatchingLocale::getWatchingSeries() const
+{
+    return library::readList<WatchingModel>(m_store, kSeries, "Error Get Watch Series : ");
+}
+
+QList<WatchingModel> WatchingLocale::getWatchingLives() const
+{
+    return library::readList<WatchingModel>(m_store, kLives, "Error Get Watch Live : ");
+}
+
+bool WatchingLocale::saveWatchingMovie(const QList<WatchingModel> &entries)
+{
+    return library::saveList(m_store, kMovies, entries, "Error Watch Movie : ");
+}
+
+bool WatchingLocale::saveWatchSerie(const QList<WatchingModel> &entries)
+{
+    return library::saveList(m_store, kSeries, entries, "Error Watch Series : ");
+}
+
+void WatchingLocale::deleteWatching()
+{
+    // One account read for the three keys, so they all belong to the same account.
+    const auto prefix = m_store.key(u"");
+    if (!prefix)
+        return;
+    QString error;
+    for (QStringView suffix : {kLives, kSeries, kMovies}) {
+        if (!m_store.remove(*prefix + suffix.toString(), &error)) {
+            library::logFailure("Error Delete Watch : ", error);
+            return;
+        }
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,138 @@
+#include "core/state/watchingcubit.h"
+
+#include "core/state/recordlistmodel.h"
+#include "core/util/logging.h"
+
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace orvane {
+
+namespace {
+
+QByteArrayList entryFields()
+{
+    return {"streamId", "image", "title", "sliderValue", "stream", "durationStrm", "progress"};
+}
+
+QList<QVariantMap> rows(const QList<WatchingModel> &entries)
+{
+    QList<QVariantMap> out;
+    out.reserve(entries.size());
+    for (const WatchingModel &entry : entries) {
+        QVariantMap row = entry.toJson().toVariantMap();
+        row.insert(QStringLiteral("progress"),
+                   WatchingCubit::progressPercent(entry.sliderValue, entry.durationStrm));
+        out.append(std::move(row));
+    }
+    return out;
+}
+
+// Front of the list, replacing any entry of the same content.
+QList<WatchingModel> withFirst(const QList<WatchingModel> &list, const WatchingModel &entry)
+{
+    QList<WatchingModel> out;
+    out.reserve(list.size() + 1);
+    out.append(entry);
+    for (const WatchingModel &old : list) {
+        if (old.streamId != entry.streamId)
+            out.append(old);
+    }
+    return out;
+}
+
+std::optional<WatchingModel> entryFromQml(const QVariantMap &map, const char *operation)
+{
+    QString error;
+    auto entry = WatchingModel::fromJson(QJsonObject::fromVariantMap(map), &error);
+    if (!entry)
+        qCDebug(lcState).noquote() << QString::fromLatin1(operation) + QStringLiteral(" ignored: ") + error;
+    return entry;
+}
+
+} // namespace
+
+WatchingCubit::WatchingCubit(WatchingLocale *locale, QObject *parent)
+    : QObject(parent)
+    , m_locale(locale)
+    , m_state(WatchingState::defaultData())
+    , m_moviesModel(std::make_unique<RecordListModel>(entryFields()))
+    , m_seriesModel(std::make_unique<RecordListModel>(entryFields()))
+{
+}
+
+WatchingCubit::~WatchingCubit() = default;
+
+void WatchingCubit::initialData()
+{
+    WatchingState loaded;
+    loaded.movies = m_locale->getWatchingMovies();
+    loaded.series = m_locale->getWatchingSeries();
+    loaded.lives = m_locale->getWatchingLives();
+    publish(std::move(loaded));
+}
+
+void WatchingCubit::addMovie(const WatchingModel &entry)
+{
+    const QList<WatchingModel> movies = withFirst(m_state.movies, entry);
+    // A failed save has its own diagnostic line; memory still shows the change.
+    m_locale->saveWatchingMovie(movies);
+    WatchingState next = m_state;
+    next.movies = movies;
+    publish(std::move(next));
+}
+
+void WatchingCubit::addSerie(const WatchingModel &entry)
+{
+    const QList<WatchingModel> series = withFirst(m_state.series, entry);
+    m_locale->saveWatchSerie(series);
+    WatchingState next = m_state;
+    next.series = series;
+    publish(std::move(next));
+}
+
+bool WatchingCubit::addMovie(const QVariantMap &entry)
+{
+    auto parsed = entryFromQml(entry, "addMovie");
+    if (parsed)
+        addMovie(*parsed);
+    return parsed.has_value();
+}
+
+bool WatchingCubit::addSerie(const QVariantMap &entry)
+{
+    auto parsed = entryFromQml(entry, "addSerie");
+    if (parsed)
+        addSerie(*parsed);
+    return parsed.has_value();
+}
+
+void WatchingCubit::clearData()
+{
+    m_locale->deleteWatching();
+    publish(WatchingState::defaultData());
+}
+
+int WatchingCubit::progressPercent(double sliderValue, double durationStrm)
+{
+    if (!(durationStrm > 0) || !std::isfinite(sliderValue))
+        return 0;
+    const double share = std::clamp(sliderValue / durationStrm, 0.0, 1.0);
+    return std::clamp(int(std::round(share * 100)), 0, 100);
+}
+
+void WatchingCubit::publish(WatchingState state)
+{
+    const bool moviesChanged = !m_state.movies.isSharedWith(state.movies);
+    const bool seriesChanged = !m_state.series.isSharedWith(state.series);
+    m_state = std::move(state);
+    ++m_revision;
+    if (moviesChanged)
+        m_moviesModel->setRows(rows(m_state.movies));
+    if (seriesChanged)
+        m_seriesModel->setRows(rows(m_state.series));
+    Q_EMIT stateChanged();
+}
+
+} // namespace orvane
