@@ -1,0 +1,64 @@
+#include "core/util/appsettings.h"
+
+#include "core/util/logging.h"
+
+#include <QtGlobal>
+
+namespace orvane::AppSettings {
+
+namespace {
+QUrl &currentHost()
+{
+    static QUrl host = defaultVendorHost();
+    return host;
+}
+
+bool isUsableHost(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty()
+           && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+} // namespace
+
+QUrl defaultVendorHost()
+{
+    return QUrl(QStringLiteral("https://orvaneplayer.com"));
+}
+
+QUrl vendorHost()
+{
+    return currentHost();
+}
+
+void setVendorHost(const QUrl &host)
+{
+    currentHost() = host;
+}
+
+QUrl resolveVendorHost(const QString &commandLineValue)
+{
+    QString value = commandLineValue.trimmed();
+    QString origin = QStringLiteral("--vendor-host");
+    if (value.isEmpty()) {
+        value = qEnvironmentVariable("ORVANE_VENDOR_HOST").trimmed();
+        origin = QStringLiteral("ORVANE_VENDOR_HOST");
+    }
+    if (value.isEmpty())
+        return defaultVendorHost();
+    const QUrl url(value, QUrl::StrictMode);
+    if (!isUsableHost(url)) {
+        qCWarning(lcUtil).noquote() << "Invalid vendor host in" << origin << "- using the default";
+        return defaultVendorHost();
+    }
+    return url;
+}
+
+QUrl vendorPage(const QString &path)
+{
+    QString base = vendorHost().toString(QUrl::FullyEncoded);
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return QUrl(base + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path));
+}
+
+} // namespace orvane::AppSettings
