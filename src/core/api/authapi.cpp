@@ -1,0 +1,194 @@
+#include "core/api/authapi.h"
+
+#include "core/api/httpclient.h"
+#include "core/util/appsettings.h"
+#include "core/util/logging.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace orvane {
+
+namespace {
+
+bool isWebAddress(const QUrl &url)
+{
+    // Only the web: a typed "file:///…" must never make the client read local files.
+    return url.isValid() && !url.host().isEmpty()
+           && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+// A transport error text may quote the request; strip everything that could
+// carry the address or the credentials before it is logged.
+QString safeError(QString error, const QStringList &secrets)
+{
+    error = redactSecrets(error);
+    for (const QString &secret : secrets) {
+        if (!secret.isEmpty())
+            error.replace(secret, QStringLiteral("***"));
+    }
+    return error;
+}
+
+QString describe(const HttpResponse &response, const QStringList &secrets)
+{
+    if (response.status == 0)
+        return QStringLiteral("no answer (%1)").arg(safeError(response.error, secrets));
+    return QStringLiteral("HTTP status %1").arg(response.status);
+}
+
+std::optional<QJsonObject> decodeObject(const QByteArray &body, QString *error)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = QStringLiteral("the answer is not JSON (%1)").arg(parseError.errorString());
+        return std::nullopt;
+    }
+    if (!doc.isObject()) {
+        *error = QStringLiteral("the answer is not a JSON object");
+        return std::nullopt;
+    }
+    return doc.object();
+}
+
+// Providers refuse a wrong password with 200 and {"user_info": {"auth": 0}}.
+bool isRefusal(const QJsonObject &answer)
+{
+    const QJsonValue info = answer.value(QLatin1String("user_info"));
+    if (!info.isObject())
+        return false;
+    const QJsonValue auth = info.toObject().value(QLatin1String("auth"));
+    return (auth.isDouble() && auth.toDouble() == 0.0)
+           || (auth.isString() && auth.toString() == QLatin1String("0"));
+}
+
+int defaultPort(const QString &scheme)
+{
+    if (scheme == QLatin1String("http"))
+        return 80;
+    if (scheme == QLatin1String("https"))
+        return 443;
+    return -1;
+}
+
+QString decodeFormValue(QByteArray bytes)
+{
+    bytes.replace('+', ' ');
+    return QUrl::fromPercentEncoding(bytes);
+}
+
+} // namespace
+
+QByteArray encodeQueryValue(const QString &value)
+{
+    QByteArray encoded = QUrl::toPercentEncoding(value);
+    encoded.replace("%20", "+");
+    return encoded;
+}
+
+std::optional<M3uLink> parseM3uUrl(const QString &link)
+{
+    const QUrl url(link, QUrl::TolerantMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()
+        || !url.path().startsWith(QLatin1Char('/')))
+        return std::nullopt;
+
+    M3uLink result;
+    // Split by hand: the last of repeated keys wins, and "+" reads as a blank,
+    // as the provider's own server reads the same link.
+    const QByteArray query = url.query(QUrl::FullyEncoded).toUtf8();
+    for (const QByteArray &pair : query.split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        const QString key = decodeFormValue(eq < 0 ? pair : pair.left(eq));
+        const QString value = eq < 0 ? QString() : decodeFormValue(pair.mid(eq + 1));
+        if (key == QLatin1String("username"))
+            result.username = value;
+        else if (key == QLatin1String("password"))
+            result.password = value;
+    }
+
+    QString host = url.host(QUrl::FullyEncoded);
+    if (host.contains(QLatin1Char(':')))
+        host = QLatin1Char('[') + host + QLatin1Char(']'); // IPv6 literal
+    result.server = url.scheme() + QStringLiteral("://") + host;
+    const int port = url.port();
+    if (port != -1 && port != defaultPort(url.scheme()))
+        result.server += QLatin1Char(':') + QString::number(port);
+    return result;
+}
+
+AuthApi::AuthApi(LocaleApi locale)
+    : m_locale(std::move(locale))
+{
+}
+
+QCoro::Task<std::optional<UserModel>> AuthApi::registerUser(QString username, QString password,
+                                                            QString serverUrl, QString serverName)
+{
+    const QByteArray address = serverUrl.toUtf8() + "/player_api.php?username="
+                               + encodeQueryValue(username) + "&password="
+                               + encodeQueryValue(password);
+    const QStringList secrets{QString::fromUtf8(address), serverUrl, password,
+                              QString::fromUtf8(encodeQueryValue(password))};
+    const auto fail = [&](const QString &error) -> std::optional<UserModel> {
+        qCDebug(lcApi).noquote() << "Error :" << safeError(error, secrets);
+        return std::nullopt;
+    };
+
+    const QUrl url = QUrl::fromEncoded(address, QUrl::StrictMode);
+    if (!isWebAddress(url))
+        co_return fail(QStringLiteral("the server address is not a web address"));
+
+    const HttpResponse response = co_await HttpClient::instance().get(url);
+    if (response.status != 200)
+        co_return fail(describe(response, secrets));
+
+    QString error;
+    const auto answer = decodeObject(response.body, &error);
+    if (!answer)
+        co_return fail(error);
+    auto user = UserModel::fromJson(*answer, serverUrl, serverName, &error);
+    if (!user)
+        co_return fail(error);
+    if (isRefusal(*answer))
+        co_return fail(QStringLiteral("the provider refused the credentials (auth 0)"));
+
+    m_locale.saveUser(*user);
+    co_return user;
+}
+
+QCoro::Task<std::optional<QString>> AuthApi::validateServerName(QString serverName)
+{
+    const auto fail = [](const QString &error) -> std::optional<QString> {
+        qCDebug(lcApi).noquote() << "Server Validation Error:" << error;
+        return std::nullopt;
+    };
+
+    QByteArray base = AppSettings::vendorHost().toEncoded();
+    while (base.endsWith('/'))
+        base.chop(1);
+    const QUrl url = QUrl::fromEncoded(base + "/quesna/api.php?name=" + encodeQueryValue(serverName),
+                                       QUrl::StrictMode);
+    if (!isWebAddress(url))
+        co_return fail(QStringLiteral("the vendor host is not a web address"));
+
+    const HttpResponse response = co_await HttpClient::instance().get(url);
+    if (response.status != 200)
+        co_return fail(describe(response, {QString::fromUtf8(url.toEncoded())}));
+
+    QString error;
+    const auto answer = decodeObject(response.body, &error);
+    if (!answer)
+        co_return fail(error);
+    if (answer->value(QLatin1String("status")) != QJsonValue(QStringLiteral("SUCCESS")))
+        co_return fail(QStringLiteral("the directory does not know the name"));
+    const QJsonValue domain = answer->value(QLatin1String("domainName"));
+    if (!domain.isString())
+        co_return fail(domain.isUndefined() || domain.isNull()
+                           ? QStringLiteral("the answer has no \"domainName\"")
+                           : QStringLiteral("\"domainName\" is not a text"));
+    co_return domain.toString();
+}
+
+} // namespace orvane
