@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <QCoro/QCoroTimer>
+#include <QCoro/QCoroTimer> // co_await on a QTimer
 
 namespace orvane {
 
@@ -61,7 +61,13 @@ QCoro::Task<> AuthBloc::runRegister(QString username, QString password, QString 
         co_return;
     }
     changeDeviceOrient();
-    co_await QCoro::sleepFor(m_successDelay);
+    // A precise timer: a coarse one may fire up to 5% early, and the full pause
+    // is part of the sign-in's observable timing.
+    QTimer pause;
+    pause.setTimerType(Qt::PreciseTimer);
+    pause.setSingleShot(true);
+    pause.start(m_successDelay);
+    co_await &pause;
     if (!self)
         co_return;
     publish(AuthSuccess, {}, user);
@@ -104,7 +110,7 @@ void AuthBloc::changeDeviceOrient()
 {
     const QList<Orientation> landscape{Orientation::LandscapeLeft, Orientation::LandscapeRight};
     m_orientation(landscape);
-    QTimer::singleShot(kOrientationRepeat, this, [this, landscape] { m_orientation(landscape); });
+    QTimer::singleShot(kOrientationRepeat, Qt::PreciseTimer, this, [this, landscape] { m_orientation(landscape); });
 }
 
 void AuthBloc::changeDeviceOrientBack()
