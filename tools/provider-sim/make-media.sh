@@ -2,16 +2,17 @@
 # Generates the simulator's media once into OUTDIR (default: build/media):
 #   movie.mkv / movie.mp4    15 s, 320x180, audio "eng" + "fra", one English text subtitle
 #   episode.mkv / episode.mp4 8 s, 320x180, one audio track
-#   live/<channel>/seg-NNN.ts ten 1-second MPEG-TS segments per live channel, each
+#   live/<channel>/seg-NNN.ts eight 1-second MPEG-TS segments per live channel, each
 #                             starting on a key frame, looped by the simulator's playlist
 # A stamp file makes later runs free; bump VERSION when the output changes.
 set -euo pipefail
 OUT=${1:-build/media}
-VERSION=2
+VERSION=3
 if [ -f "$OUT/.stamp" ] && [ "$(cat "$OUT/.stamp")" = "$VERSION" ]; then
   exit 0
 fi
 command -v ffmpeg >/dev/null || { echo "make-media: ffmpeg is missing (scripts/install-deps)" >&2; exit 1; }
+rm -rf "$OUT/live"
 mkdir -p "$OUT"
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
@@ -63,8 +64,8 @@ make_episode "$OUT/episode.mp4"
 make_live() { # $1 channel folder, $2 video source, $3 tone
   mkdir -p "$OUT/live/$1"
   "${FF[@]}" \
-    -f lavfi -i "$2=size=320x180:rate=25:duration=10" \
-    -f lavfi -i "sine=frequency=$3:sample_rate=48000:duration=10" \
+    -f lavfi -i "$2=size=320x180:rate=25:duration=8" \
+    -f lavfi -i "sine=frequency=$3:sample_rate=48000:duration=8" \
     -map 0:v -map 1:a "${VENC[@]}" -b:v 250k -c:a aac -b:a 64k -ac 2 \
     -f hls -hls_time 1 -hls_list_size 0 -hls_segment_type mpegts \
     -hls_segment_filename "$OUT/live/$1/seg-%03d.ts" "$TMP/$1.m3u8"

@@ -40,7 +40,7 @@ namespace {
 
 // Length of the sliding live playlist and of the pre-generated segment loop.
 constexpr int kWindowSegments = 4;
-constexpr int kLoopSegments = 10;
+constexpr int kLoopSegments = 8; // 8 s: a whole number of 1024-sample audio frames at 48 kHz
 
 struct Reply
 {
@@ -106,6 +106,75 @@ Reply fileReply(const QString &path, const QByteArray &contentType, const QByteA
     r.headers.append({"Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last)
                                            + '/' + QByteArray::number(size)});
     return r;
+}
+
+// Payload-carrying packets per PID in TS data: how far each continuity counter advances.
+QHash<int, int> countPackets(const QByteArray &ts)
+{
+    QHash<int, int> counts;
+    const auto *data = reinterpret_cast<const uchar *>(ts.constData());
+    for (qsizetype at = 0; at + 188 <= ts.size(); at += 188) {
+        const uchar *pkt = data + at;
+        if (pkt[0] == 0x47 && (pkt[3] & 0x10))
+            ++counts[((pkt[1] & 0x1F) << 8) | pkt[2]];
+    }
+    return counts;
+}
+
+// Moves every PTS, DTS and PCR of an MPEG-TS segment forward by OFFSET (90 kHz ticks) and
+// each PID's continuity counter by CC_SHIFT, so a loop of pre-generated segments plays as
+// one stream whose clock never jumps back and whose packets never look lost.
+void shiftSegment(QByteArray &ts, qint64 offset, const QHash<int, int> &ccShift)
+{
+    constexpr quint64 wrap = quint64(1) << 33;
+    const quint64 shift = quint64(offset) % wrap;
+    const auto shiftPts = [&](uchar *p) {
+        quint64 v = (quint64((p[0] >> 1) & 7) << 30) | (quint64(p[1]) << 22) | (quint64(p[2] >> 1) << 15)
+            | (quint64(p[3]) << 7) | quint64(p[4] >> 1);
+        v = (v + shift) % wrap;
+        p[0] = uchar((p[0] & 0xF0) | ((v >> 29) & 0x0E) | 1);
+        p[1] = uchar(v >> 22);
+        p[2] = uchar(((v >> 14) & 0xFE) | 1);
+        p[3] = uchar(v >> 7);
+        p[4] = uchar(((v << 1) & 0xFE) | 1);
+    };
+    auto *data = reinterpret_cast<uchar *>(ts.data());
+    for (qsizetype at = 0; at + 188 <= ts.size(); at += 188) {
+        uchar *pkt = data + at;
+        if (pkt[0] != 0x47)
+            continue;
+        const int pid = ((pkt[1] & 0x1F) << 8) | pkt[2];
+        if (pkt[3] & 0x10)
+            pkt[3] = uchar((pkt[3] & 0xF0) | ((pkt[3] + ccShift.value(pid)) & 0x0F));
+        const bool unitStart = pkt[1] & 0x40;
+        const int control = (pkt[3] >> 4) & 3;
+        int payload = 4;
+        if (control & 2) { // adaptation field
+            const int length = pkt[4];
+            if (length > 0 && (pkt[5] & 0x10) && length >= 7) { // PCR
+                uchar *p = pkt + 6;
+                quint64 base = (quint64(p[0]) << 25) | (quint64(p[1]) << 17) | (quint64(p[2]) << 9)
+                    | (quint64(p[3]) << 1) | quint64(p[4] >> 7);
+                base = (base + shift) % wrap;
+                p[0] = uchar(base >> 25);
+                p[1] = uchar(base >> 17);
+                p[2] = uchar(base >> 9);
+                p[3] = uchar(base >> 1);
+                p[4] = uchar(((base & 1) << 7) | (p[4] & 0x7F));
+            }
+            payload = 5 + length;
+        }
+        if (!(control & 1) || !unitStart || payload + 14 > 188)
+            continue;
+        uchar *pes = pkt + payload;
+        if (pes[0] != 0 || pes[1] != 0 || pes[2] != 1 || pes[3] < 0xC0 || pes[3] > 0xEF)
+            continue;
+        const int flags = pes[7] >> 6;
+        if (flags & 2)
+            shiftPts(pes + 9);
+        if (flags == 3 && payload + 19 <= 188)
+            shiftPts(pes + 14);
+    }
 }
 
 QJsonObject readJsonFile(const QString &path, bool *ok)
@@ -244,6 +313,7 @@ void ProviderSim::generate(int n)
 void ProviderSim::setMediaDir(const QString &dir)
 {
     m_mediaDir = dir;
+    m_loopPackets.clear();
 }
 
 QString ProviderSim::mediaDir() const
@@ -394,9 +464,17 @@ void ProviderSim::handle(const QHttpServerRequest &request, QTcpSocket *socket)
         const qint64 seq = QStringView(segments[2]).chopped(3).toLongLong(&ok);
         if (!ok || !segments[2].endsWith(u".ts") || folder.contains(u'.'))
             reply = status(404);
-        else
+        else {
             reply = fileReply(u"%1/live/%2/seg-%3.ts"_s.arg(m_mediaDir, folder).arg(seq % kLoopSegments, 3, 10, QChar(u'0')),
                               "video/mp2t", {});
+            if (reply.status == 200) {
+                const qint64 loop = seq / kLoopSegments;
+                QHash<int, int> cc = loopPacketCounts(folder);
+                for (auto it = cc.begin(); it != cc.end(); ++it)
+                    it.value() = int((loop % 16) * it.value() % 16);
+                shiftSegment(reply.body, loop * kLoopSegments * 90000, cc);
+            }
+        }
     } else if (segments.size() == 4 && (segments[0] == u"movie" || segments[0] == u"series")) {
         const bool movie = segments[0] == u"movie";
         const QString file = segments[3];
@@ -433,11 +511,8 @@ void ProviderSim::handle(const QHttpServerRequest &request, QTcpSocket *socket)
                 const qint64 now = QDateTime::currentSecsSinceEpoch();
                 const qint64 firstSeq = now - kWindowSegments;
                 QByteArray m3u8 = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:"
-                    + QByteArray::number(firstSeq) + "\n#EXT-X-DISCONTINUITY-SEQUENCE:"
-                    + QByteArray::number(firstSeq / kLoopSegments) + '\n';
+                    + QByteArray::number(firstSeq) + '\n';
                 for (qint64 s = firstSeq; s < now; ++s) {
-                    if (s % kLoopSegments == 0 && s != firstSeq)
-                        m3u8 += "#EXT-X-DISCONTINUITY\n";
                     m3u8 += "#EXTINF:1.000,\n" + base + "/hls/" + folder.toUtf8() + '/' + QByteArray::number(s) + ".ts\n";
                 }
                 reply = Reply{200, "application/vnd.apple.mpegurl", m3u8, {{"Cache-Control", "no-cache"}}, false};
@@ -487,7 +562,8 @@ void ProviderSim::handle(const QHttpServerRequest &request, QTcpSocket *socket)
             // The head of an endless stream whose first byte never comes.
             responder->writeHeader("Connection", "close");
             responder->writeBody(QByteArray());
-            m_stalled.append(responder);
+            m_stalled.removeIf([](const auto &kept) { return kept.first.isNull(); });
+            m_stalled.append({guard, responder});
             return;
         }
         responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
@@ -500,6 +576,24 @@ void ProviderSim::handle(const QHttpServerRequest &request, QTcpSocket *socket)
         responder->writeBody(reply.body);
     };
     QTimer::singleShot(fault.delayMs, socket, std::move(send));
+}
+
+QHash<int, int> ProviderSim::loopPacketCounts(const QString &folder)
+{
+    auto it = m_loopPackets.find(folder);
+    if (it == m_loopPackets.end()) {
+        QHash<int, int> total;
+        for (int k = 0; k < kLoopSegments; ++k) {
+            QFile f(u"%1/live/%2/seg-%3.ts"_s.arg(m_mediaDir, folder).arg(k, 3, 10, QChar(u'0')));
+            if (f.open(QIODevice::ReadOnly)) {
+                const auto counts = countPackets(f.readAll());
+                for (auto c = counts.begin(); c != counts.end(); ++c)
+                    total[c.key()] += c.value();
+            }
+        }
+        it = m_loopPackets.insert(folder, total);
+    }
+    return *it;
 }
 
 QString defaultMediaDir()

@@ -6,6 +6,7 @@
 // tested against the ways real providers misbehave. Listens on 127.0.0.1 only.
 
 #include <QHash>
+#include <QList>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -59,7 +60,9 @@ public:
     void setFault(const QString &key, const Fault &fault);
     void clearFaults();
     void setMovedTo(const QUrl &otherProvider);         // the directory answers this address instead of our own
-    [[nodiscard]] QStringList requests() const;         // every request's path + query, in arrival order, as received
+    // Every request's path + query, in arrival order, as received (query order and
+    // encoding kept; only percent-encoded unreserved characters such as %41 read decoded).
+    [[nodiscard]] QStringList requests() const;
     void clearRequests();
     // What --print writes: the answer to player_api.php?action=ACTION&EXTRA for the current
     // catalogue ("login" or an empty action gives the login answer).
@@ -80,6 +83,7 @@ Q_SIGNALS:
 private:
     friend class HttpFrontend;
     void handle(const QHttpServerRequest &request, QTcpSocket *socket);
+    [[nodiscard]] QHash<int, int> loopPacketCounts(const QString &folder);
     [[nodiscard]] Fault faultFor(const QString &path, const QString &action) const;
 
     std::unique_ptr<HttpFrontend> m_http;
@@ -90,7 +94,9 @@ private:
     QUrl m_movedTo;
     QHash<QString, Fault> m_faults;
     QStringList m_requests;
-    QList<std::shared_ptr<QHttpServerResponder>> m_stalled; // endless answers kept open
+    QHash<QString, QHash<int, int>> m_loopPackets; // per live folder: packets per PID in one loop
+    // Endless answers kept open until their client goes.
+    QList<QPair<QPointer<QTcpSocket>, std::shared_ptr<QHttpServerResponder>>> m_stalled;
     quint16 m_port{0};
 };
 

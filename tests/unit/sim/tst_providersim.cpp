@@ -53,6 +53,25 @@ QUrl api(const ProviderSim &sim, const QString &query)
     return url;
 }
 
+// The first PTS (90 kHz) of a video PES in TS data, or -1.
+qint64 firstVideoPts(const QByteArray &ts)
+{
+    const auto *d = reinterpret_cast<const uchar *>(ts.constData());
+    for (qsizetype at = 0; at + 188 <= ts.size(); at += 188) {
+        const uchar *pkt = d + at;
+        if (pkt[0] != 0x47 || !(pkt[1] & 0x40) || !(pkt[3] & 0x10))
+            continue;
+        const int payload = (pkt[3] & 0x20) ? 5 + pkt[4] : 4;
+        const uchar *pes = pkt + payload;
+        if (payload + 14 > 188 || pes[0] || pes[1] || pes[2] != 1 || (pes[3] & 0xF0) != 0xE0 || !(pes[7] & 0x80))
+            continue;
+        const uchar *p = pes + 9;
+        return (qint64((p[0] >> 1) & 7) << 30) | (qint64(p[1]) << 22) | (qint64(p[2] >> 1) << 15)
+            | (qint64(p[3]) << 7) | (p[4] >> 1);
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestProviderSim : public QObject
@@ -194,6 +213,25 @@ private Q_SLOTS:
         QCOMPARE(ts.status, 200);
         QVERIFY(ts.body.size() > 1000);
         QCOMPARE(ts.body.at(0), char(0x47)); // MPEG-TS sync byte
+    }
+
+    void liveClockNeverJumpsBackAcrossTheLoop()
+    {
+        // Consecutive sequence numbers around a loop boundary of the pre-generated segments
+        // (8 of them) must carry timestamps one second apart, as a real live stream does.
+        const qint64 boundary = 8 * 1000;
+        qint64 previous = -1;
+        for (qint64 seq = boundary - 2; seq <= boundary + 1; ++seq) {
+            QUrl url = m_sim.baseUrl();
+            url.setPath(u"/hls/a/%1.ts"_s.arg(seq));
+            const Answer a = get(m_nam, url);
+            QCOMPARE(a.status, 200);
+            const qint64 pts = firstVideoPts(a.body);
+            QVERIFY(pts >= 0);
+            if (previous >= 0)
+                QVERIFY2(qAbs(pts - previous - 90000) < 100, qPrintable(u"%1 -> %2"_s.arg(previous).arg(pts)));
+            previous = pts;
+        }
     }
 
     void directoryResolvesServerName()
