@@ -44,6 +44,13 @@ QByteArray withBase(QByteArray body, const QByteArray &base)
     return body.replace("{base}", base);
 }
 
+// A fixture value given as a JSON text is an answer's exact bytes: the way to serve key
+// orders, duplicate keys or malformed JSON that a parsed object cannot hold.
+QByteArray serialised(const QJsonValue &v, const QByteArray &base)
+{
+    return withBase(v.isString() ? v.toString().toUtf8() : compact(v), base);
+}
+
 QByteArray b64(const QString &s)
 {
     return s.toUtf8().toBase64();
@@ -80,7 +87,11 @@ public:
             m_movies.insert(it.key());
         const QJsonObject seriesInfo = fixture.value(u"series_info").toObject();
         for (auto it = seriesInfo.begin(); it != seriesInfo.end(); ++it) {
-            const QJsonObject episodes = it.value().toObject().value(u"episodes").toObject();
+            // Exact-bytes answers are read too (best effort) so their episodes can play.
+            const QJsonObject answer = it.value().isString()
+                ? QJsonDocument::fromJson(it.value().toString().toUtf8()).object()
+                : it.value().toObject();
+            const QJsonObject episodes = answer.value(u"episodes").toObject();
             for (auto season = episodes.begin(); season != episodes.end(); ++season) {
                 for (const auto &e : season.value().toArray())
                     m_episodes.insert(textOf(e.toObject().value(u"id")));
@@ -102,13 +113,14 @@ public:
                       const QByteArray &base) const override
     {
         const auto listOf = [&](const char *key) {
-            return withBase(compact(m_fixture.value(QLatin1String(key))), base);
+            return serialised(m_fixture.value(QLatin1String(key)), base);
         };
         const auto filtered = [&](const char *key) {
             const QString category = query.queryItemValue(QStringLiteral("category_id"));
-            const QJsonArray all = m_fixture.value(QLatin1String(key)).toArray();
-            if (category.isEmpty())
-                return withBase(compact(all), base);
+            const QJsonValue value = m_fixture.value(QLatin1String(key));
+            if (category.isEmpty() || value.isString())
+                return serialised(value, base);
+            const QJsonArray all = value.toArray();
             QJsonArray out;
             for (const auto &v : all) {
                 if (textOf(v.toObject().value(u"category_id")) == category)
@@ -133,7 +145,7 @@ public:
             const QString id = query.queryItemValue(QStringLiteral("vod_id"));
             const QJsonObject info = m_fixture.value(u"vod_info").toObject();
             if (info.contains(id))
-                return withBase(compact(info.value(id)), base);
+                return serialised(info.value(id), base);
             for (const auto &v : m_fixture.value(u"vod_streams").toArray()) {
                 const QJsonObject o = v.toObject();
                 if (textOf(o.value(u"stream_id")) == id) {
@@ -160,14 +172,17 @@ public:
             const QString id = query.queryItemValue(QStringLiteral("series_id"));
             const QJsonObject info = m_fixture.value(u"series_info").toObject();
             if (info.contains(id))
-                return withBase(compact(info.value(id)), base);
+                return serialised(info.value(id), base);
             return R"({"seasons":[],"info":[],"episodes":[]})";
         }
         if (action == u"get_short_epg") {
             const QString id = query.queryItemValue(QStringLiteral("stream_id"));
             const QJsonObject epg = m_fixture.value(u"epg").toObject();
-            if (epg.contains(id))
-                return withBase(compact(QJsonObject{{u"epg_listings"_s, epg.value(id)}}), base);
+            if (epg.contains(id)) {
+                const QJsonValue listings = epg.value(id);
+                return listings.isString() ? serialised(listings, base)
+                                           : withBase(compact(QJsonObject{{u"epg_listings"_s, listings}}), base);
+            }
             if (!m_live.contains(id))
                 return R"({"epg_listings":[]})";
             QString channel;
