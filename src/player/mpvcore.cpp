@@ -1,0 +1,146 @@
+#include "player/mpvcore.h"
+
+#include "core/util/logging.h"
+#include "player/mpvvideoitem.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <mpv/client.h>
+
+#include <clocale>
+#include <thread>
+
+namespace orvane::player::detail {
+
+void ItemRelay::detach()
+{
+    std::lock_guard lock{m_mutex};
+    m_item = nullptr;
+}
+
+void ItemRelay::post(Event event, quintptr tag)
+{
+    std::lock_guard lock{m_mutex};
+    if (auto *item = qobject_cast<MpvVideoItem *>(m_item))
+        QMetaObject::invokeMethod(
+            item, [item, event, tag] { item->onRelayEvent(event, tag); }, Qt::QueuedConnection);
+}
+
+namespace {
+
+void setOption(mpv_handle *handle, const char *name, const char *value)
+{
+    if (const int rc = mpv_set_option_string(handle, name, value); rc < 0)
+        qCWarning(lcPlayer) << "mpv option" << name << "refused:" << mpv_error_string(rc);
+}
+
+} // namespace
+
+std::shared_ptr<MpvCore> MpvCore::create(const Options &options)
+{
+    // QGuiApplication resets the locale from the environment; libmpv parses
+    // numbers with the C library and refuses to start under a decimal comma.
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle *handle = mpv_create();
+    if (!handle)
+        return {};
+
+    // The video output starts as "null" and becomes the render API only while
+    // an item provides a render context (see MpvPlayer::attachVideo).
+    setOption(handle, "vo", "null");
+    setOption(handle, "ao", options.nullAudio ? "null" : "pulse,alsa,null");
+    setOption(handle, "config", "no");
+    setOption(handle, "terminal", "no");
+    setOption(handle, "input-default-bindings", "no");
+    setOption(handle, "input-vo-keyboard", "no");
+    setOption(handle, "osc", "no");
+    setOption(handle, "load-scripts", "no");
+    setOption(handle, "idle", "yes");
+    // Keeps the last frame and reports eof-reached instead of unloading.
+    setOption(handle, "keep-open", "yes");
+    // A failed address would otherwise be handed to yt-dlp (~0.8 s each).
+    setOption(handle, "ytdl", "no");
+    // Never pick up files lying next to the media (subtitles, audio).
+    setOption(handle, "sub-auto", "no");
+    setOption(handle, "audio-file-auto", "no");
+    setOption(handle, "cover-art-auto", "no");
+    // The default is 60 s; the screens give up after 6 or 12 s anyway.
+    setOption(handle, "network-timeout", "10");
+    setOption(handle, "user-agent", "Orvane Player/" ORVANE_VERSION);
+    setOption(handle, "hwdec", options.hwdec.isEmpty() ? "auto-safe" : qPrintable(options.hwdec));
+    // Low filter quality: cheap scalers, nothing the software rasteriser chokes on.
+    setOption(handle, "scale", "bilinear");
+    setOption(handle, "dscale", "bilinear");
+    setOption(handle, "cscale", "bilinear");
+    setOption(handle, "dither-depth", "no");
+    setOption(handle, "correct-downscaling", "no");
+    setOption(handle, "linear-downscaling", "no");
+    setOption(handle, "sigmoid-upscaling", "no");
+    setOption(handle, "hdr-compute-peak", "no");
+    // Subtitle look: white, normal weight, on a translucent black box,
+    // centred at the bottom. Sizes are rescaled by the item to its height.
+    setOption(handle, "sub-color", "#FFFFFFFF");
+    setOption(handle, "sub-back-color", "#AA000000");
+    setOption(handle, "sub-border-size", "0");
+    setOption(handle, "sub-shadow-offset", "0");
+    setOption(handle, "sub-bold", "no");
+    setOption(handle, "sub-font-size", "32");
+    setOption(handle, "sub-align-x", "center");
+    setOption(handle, "sub-align-y", "bottom");
+    setOption(handle, "sub-justify", "center");
+    setOption(handle, "sub-margin-x", "16");
+    setOption(handle, "sub-margin-y", "24");
+    setOption(handle, "background", "#000000");
+
+    if (const int rc = mpv_initialize(handle); rc < 0) {
+        qCWarning(lcPlayer) << "mpv initialisation failed:" << mpv_error_string(rc);
+        mpv_terminate_destroy(handle);
+        return {};
+    }
+    mpv_request_log_messages(handle, "warn");
+
+    // The last owner may be the scene-graph thread; the core's shutdown can
+    // take a moment there, so it moves to a thread of its own.
+    return std::shared_ptr<MpvCore>(new MpvCore(handle), [](MpvCore *core) {
+        auto *app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() == app->thread())
+            delete core;
+        else
+            std::thread([core] { delete core; }).detach();
+    });
+}
+
+MpvCore::~MpvCore()
+{
+    mpv_terminate_destroy(m_handle);
+}
+
+bool MpvCore::claimRenderSlot(const void *owner, const std::shared_ptr<ItemRelay> &waiter)
+{
+    std::lock_guard lock{m_slotMutex};
+    if (!m_slotOwner || m_slotOwner == owner) {
+        m_slotOwner = owner;
+        return true;
+    }
+    m_waiters.push_back(waiter);
+    return false;
+}
+
+void MpvCore::releaseRenderSlot(const void *owner)
+{
+    std::vector<std::weak_ptr<ItemRelay>> waiters;
+    {
+        std::lock_guard lock{m_slotMutex};
+        if (m_slotOwner != owner)
+            return;
+        m_slotOwner = nullptr;
+        waiters.swap(m_waiters);
+    }
+    for (const auto &weak : waiters) {
+        if (auto relay = weak.lock())
+            relay->post(ItemRelay::SlotFreed);
+    }
+}
+
+} // namespace orvane::player::detail

@@ -1,0 +1,834 @@
+#include "player/mpvplayer.h"
+
+#include "core/util/logging.h"
+#include "player/mpvcore.h"
+#include "player/mpvvideoitem.h"
+#include "player/wakelock.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QtQml/qqml.h>
+
+#include <mpv/client.h>
+
+#include <cmath>
+
+namespace orvane {
+
+using player::detail::MpvCore;
+
+namespace {
+
+enum PropertyId : quint64 {
+    PropPause = 1,
+    PropPausedForCache,
+    PropSeeking,
+    PropTimePos,
+    PropDuration,
+    PropWidth,
+    PropHeight,
+    PropTrackList,
+    PropEofReached,
+    PropSeekable,
+    PropPartiallySeekable,
+    PropAid,
+    PropSid,
+    PropSpeed,
+    PropVolume,
+};
+
+// How long an open waits for an item that is about to provide its render
+// context: loading first and switching the output later costs a refresh.
+constexpr int kVideoAttachWaitMs = 1000;
+
+const QString kAuto = QStringLiteral("auto");
+const QString kNo = QStringLiteral("no");
+
+QList<MpvTrack> leadingEntries()
+{
+    return {MpvTrack{kAuto, {}, {}}, MpvTrack{kNo, {}, {}}};
+}
+
+QString nodeString(const mpv_node &node)
+{
+    switch (node.format) {
+    case MPV_FORMAT_STRING:
+        return QString::fromUtf8(node.u.string);
+    case MPV_FORMAT_INT64:
+        return QString::number(node.u.int64);
+    case MPV_FORMAT_FLAG:
+        // "aid"/"sid" read back as strings, except "no", which is false.
+        return node.u.flag ? QStringLiteral("yes") : kNo;
+    default:
+        return {};
+    }
+}
+
+const mpv_node *mapValue(const mpv_node &map, const char *key)
+{
+    if (map.format != MPV_FORMAT_NODE_MAP)
+        return nullptr;
+    for (int i = 0; i < map.u.list->num; ++i) {
+        if (qstrcmp(map.u.list->keys[i], key) == 0)
+            return &map.u.list->values[i];
+    }
+    return nullptr;
+}
+
+bool isTrackId(const QString &id)
+{
+    if (id == kAuto || id == kNo)
+        return true;
+    bool ok = false;
+    const int value = id.toInt(&ok);
+    return ok && value > 0;
+}
+
+QString errorTextFor(int code, const QString &detail)
+{
+    QString text = QString::fromUtf8(mpv_error_string(code));
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    if (!detail.isEmpty())
+        text += QStringLiteral(" (") + detail + QLatin1Char(')');
+    return text;
+}
+
+} // namespace
+
+QVariantMap MpvTrack::toVariant() const
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("language"), language}};
+}
+
+// Resumes the awaiting coroutine from a fresh turn of the event loop, so it
+// never runs inside the player's own call stack (which may be a destructor).
+class MpvPlayer::OpenAwaiter
+{
+public:
+    explicit OpenAwaiter(std::shared_ptr<OpenWaiter> waiter) : m_waiter{std::move(waiter)} {}
+    bool await_ready() const noexcept { return !m_waiter; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { m_waiter->handle = handle; }
+    bool await_resume() const noexcept { return m_waiter && m_waiter->result; }
+
+private:
+    std::shared_ptr<OpenWaiter> m_waiter;
+};
+
+MpvPlayer::MpvPlayer(QObject *parent)
+    : MpvPlayer(Options{qEnvironmentVariableIntValue("ORVANE_PLAYER_NULL_AUDIO") == 1, {}}, parent)
+{
+}
+
+MpvPlayer::MpvPlayer(const Options &options, QObject *parent)
+    : QObject(parent)
+    , m_audioTracks{leadingEntries()}
+    , m_subtitleTracks{leadingEntries()}
+{
+    m_core = MpvCore::create({options.nullAudio, options.hwdec});
+    if (!m_core) {
+        qCWarning(lcPlayer) << "Player Create Error: libmpv did not start";
+        return;
+    }
+    mpv_handle *handle = m_core->handle();
+    const std::pair<const char *, PropertyId> observed[] = {
+        {"pause", PropPause},
+        {"paused-for-cache", PropPausedForCache},
+        {"seeking", PropSeeking},
+        {"time-pos", PropTimePos},
+        {"duration", PropDuration},
+        {"width", PropWidth},
+        {"height", PropHeight},
+        {"track-list", PropTrackList},
+        {"eof-reached", PropEofReached},
+        {"seekable", PropSeekable},
+        {"partially-seekable", PropPartiallySeekable},
+        {"aid", PropAid},
+        {"sid", PropSid},
+        {"speed", PropSpeed},
+        {"volume", PropVolume},
+    };
+    for (const auto &[name, id] : observed)
+        mpv_observe_property(handle, id, name, MPV_FORMAT_NODE);
+    // Called on libmpv's threads; release() clears it before this object can
+    // go away, and libmpv serialises clearing against calls in flight.
+    mpv_set_wakeup_callback(
+        handle,
+        [](void *ctx) {
+            auto *self = static_cast<MpvPlayer *>(ctx);
+            if (!self->m_wakeupPending.exchange(true))
+                QMetaObject::invokeMethod(self, "drainEvents", Qt::QueuedConnection);
+        },
+        this);
+}
+
+MpvPlayer::~MpvPlayer()
+{
+    release();
+}
+
+QVariantList MpvPlayer::audioTracks() const
+{
+    QVariantList list;
+    for (const auto &track : m_audioTracks)
+        list.append(track.toVariant());
+    return list;
+}
+
+QVariantList MpvPlayer::subtitleTracks() const
+{
+    QVariantList list;
+    for (const auto &track : m_subtitleTracks)
+        list.append(track.toVariant());
+    return list;
+}
+
+void MpvPlayer::open(const QString &address, bool autoplay)
+{
+    if (m_openPending)
+        finishOpen(false, {});
+    if (!m_core) {
+        // Reported from the event loop so that a caller connecting after the
+        // call still sees the result.
+        QTimer::singleShot(0, this, [this] { Q_EMIT openFinished(false, QStringLiteral("Player Released")); });
+        return;
+    }
+    resetMedia();
+    m_errorText.clear();
+    m_lastLogError.clear();
+    m_pendingAddress = address.trimmed();
+    m_pendingAutoplay = autoplay;
+    m_openPending = true;
+    m_loadIssued = false;
+    m_entryStarted = false;
+    m_loadSerial = 0;
+    updateBuffering();
+    if (m_pendingAddress.isEmpty()) {
+        const QString text = QStringLiteral("No Address To Open");
+        fail(text);
+        finishOpen(false, text);
+        return;
+    }
+    if (m_videoClaims > 0 && !m_videoAttached) {
+        // An item is about to give us its render context: loading now would
+        // decode into the null output and need a refresh when it arrives.
+        QTimer::singleShot(kVideoAttachWaitMs, this, &MpvPlayer::loadPending);
+        return;
+    }
+    loadPending();
+}
+
+QCoro::Task<bool> MpvPlayer::openAsync(const QString &address, bool autoplay)
+{
+    auto waiter = std::make_shared<OpenWaiter>();
+    open(address, autoplay);
+    if (!m_core) {
+        waiter.reset();
+    } else {
+        m_openWaiters.push_back(waiter);
+    }
+    co_return co_await OpenAwaiter{waiter};
+}
+
+void MpvPlayer::loadPending()
+{
+    if (!m_core || !m_openPending || m_loadIssued)
+        return;
+    m_loadIssued = true;
+    mpv_handle *handle = m_core->handle();
+    int pause = m_pendingAutoplay ? 0 : 1;
+    mpv_set_property(handle, "pause", MPV_FORMAT_FLAG, &pause);
+    const QByteArray address = m_pendingAddress.toUtf8();
+    const char *args[] = {"loadfile", address.constData(), "replace", nullptr};
+    mpv_node result{};
+    const int rc = mpv_command_ret(handle, args, &result);
+    if (rc < 0) {
+        const QString text = errorTextFor(rc, {});
+        fail(text);
+        finishOpen(false, text);
+        return;
+    }
+    if (const mpv_node *id = mapValue(result, "playlist_entry_id"); id && id->format == MPV_FORMAT_INT64)
+        m_loadSerial = quint64(id->u.int64);
+    mpv_free_node_contents(&result);
+}
+
+void MpvPlayer::finishOpen(bool ok, const QString &error)
+{
+    if (!m_openPending)
+        return;
+    m_openPending = false;
+    auto waiters = std::move(m_openWaiters);
+    m_openWaiters.clear();
+    for (const auto &waiter : waiters) {
+        waiter->result = ok;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [waiter] {
+                if (waiter->handle)
+                    waiter->handle.resume();
+            },
+            Qt::QueuedConnection);
+    }
+    if (ok && !m_opened) {
+        m_opened = true;
+        Q_EMIT openedChanged(true);
+    }
+    updateBuffering();
+    Q_EMIT openFinished(ok, error);
+}
+
+void MpvPlayer::play()
+{
+    if (!m_core)
+        return;
+    if (m_completed)
+        seek(0);
+    setMpvProperty("pause", kNo);
+}
+
+void MpvPlayer::pause()
+{
+    if (m_core)
+        setMpvProperty("pause", QStringLiteral("yes"));
+}
+
+void MpvPlayer::seek(double seconds)
+{
+    if (!m_core || !std::isfinite(seconds))
+        return;
+    if (!m_fileLoaded) {
+        qCDebug(lcPlayer) << "Seek ignored: nothing open";
+        return;
+    }
+    const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 3);
+    command({"seek", target.constData(), "absolute"});
+}
+
+void MpvPlayer::setRate(double factor)
+{
+    if (!m_core || !std::isfinite(factor) || factor <= 0)
+        return;
+    setMpvProperty("speed", QString::number(std::clamp(factor, 0.05, 16.0), 'f', 4));
+}
+
+void MpvPlayer::setVolume(double level)
+{
+    if (!m_core || !std::isfinite(level))
+        return;
+    setMpvProperty("volume", QString::number(std::clamp(level, 0.0, 100.0), 'f', 2));
+}
+
+void MpvPlayer::setAudioTrack(const QString &id)
+{
+    if (!m_core)
+        return;
+    if (!isTrackId(id)) {
+        qCWarning(lcPlayer) << "Audio track ignored: not a track id";
+        return;
+    }
+    setMpvProperty("aid", id);
+}
+
+void MpvPlayer::setSubtitleTrack(const QString &id)
+{
+    if (!m_core)
+        return;
+    if (!isTrackId(id)) {
+        qCWarning(lcPlayer) << "Subtitle track ignored: not a track id";
+        return;
+    }
+    setMpvProperty("sid", id);
+}
+
+void MpvPlayer::stop()
+{
+    if (!m_core)
+        return;
+    finishOpen(false, {});
+    m_pendingAddress.clear();
+    m_loadIssued = false;
+    m_entryStarted = false;
+    m_loadSerial = 0;
+    command({"stop"});
+    resetMedia();
+}
+
+void MpvPlayer::release()
+{
+    if (!m_core)
+        return;
+    finishOpen(false, {});
+    auto core = std::move(m_core);
+    m_core.reset();
+    mpv_handle *handle = core->handle();
+    mpv_set_wakeup_callback(handle, nullptr, nullptr);
+    const char *stopArgs[] = {"stop", nullptr};
+    mpv_command(handle, stopArgs);
+    if (m_videoAttached) {
+        // Leave the render context unused, so that freeing it on the
+        // scene-graph thread does not have to tear down a running output.
+        mpv_set_property_string(handle, "vo", "null");
+        m_videoAttached = false;
+    }
+    // An item still drawing this player holds the other reference; the
+    // instance goes when its renderer lets go.
+    core.reset();
+    resetMedia();
+    Q_EMIT releasedChanged();
+}
+
+void MpvPlayer::registerQmlTypes(const char *uri)
+{
+    qmlRegisterType<MpvPlayer>(uri, 1, 0, "MpvPlayer");
+    qmlRegisterType<MpvVideoItem>(uri, 1, 0, "MpvVideoItem");
+    qmlRegisterType<WakeLock>(uri, 1, 0, "WakeLock");
+}
+
+void MpvPlayer::claimVideo(bool claimed)
+{
+    m_videoClaims = std::max(0, m_videoClaims + (claimed ? 1 : -1));
+}
+
+void MpvPlayer::attachVideo(const MpvCore *core)
+{
+    if (!m_core || m_core.get() != core || m_videoAttached)
+        return;
+    m_videoAttached = true;
+    // "null" stays as a fallback in case the context is gone by the time the
+    // output starts; the file then goes on without a picture.
+    const char *value = "libmpv,null";
+    mpv_set_property_async(m_core->handle(), 0, "vo", MPV_FORMAT_STRING, &value);
+    if (m_openPending && !m_loadIssued)
+        loadPending();
+}
+
+void MpvPlayer::detachVideo()
+{
+    if (!m_core || !m_videoAttached)
+        return;
+    m_videoAttached = false;
+    // Synchronous: the renderer frees its context after this returns, and
+    // freeing a context in use would disable the video track for good.
+    mpv_set_property_string(m_core->handle(), "vo", "null");
+}
+
+void MpvPlayer::setVideoLayout(bool keepAspect, qreal itemHeight)
+{
+    if (!m_core)
+        return;
+    if (keepAspect != m_keepAspect) {
+        m_keepAspect = keepAspect;
+        const char *value = keepAspect ? "yes" : "no";
+        mpv_set_property_async(m_core->handle(), 0, "keepaspect", MPV_FORMAT_STRING, &value);
+    }
+    if (itemHeight >= 1 && !qFuzzyCompare(itemHeight, m_itemHeight)) {
+        m_itemHeight = itemHeight;
+        // libmpv sizes subtitles for a 720-line window; these keep them at
+        // 32 points with 16/24 point margins whatever the item's height.
+        const double scale = 720.0 / itemHeight;
+        const std::pair<const char *, double> sizes[] = {
+            {"sub-font-size", 32.0 * scale},
+            {"sub-margin-x", 16.0 * scale},
+            {"sub-margin-y", 24.0 * scale},
+        };
+        for (const auto &[name, value] : sizes) {
+            const QByteArray text = QByteArray::number(value, 'f', 2);
+            const char *data = text.constData();
+            mpv_set_property_async(m_core->handle(), 0, name, MPV_FORMAT_STRING, &data);
+        }
+    }
+}
+
+void MpvPlayer::drainEvents()
+{
+    m_wakeupPending = false;
+    const auto core = m_core; // keeps the handle alive if a slot releases us
+    if (!core)
+        return;
+    QPointer<MpvPlayer> self{this};
+    while (true) {
+        mpv_event *event = mpv_wait_event(core->handle(), 0);
+        if (!event || event->event_id == MPV_EVENT_NONE)
+            return;
+        handleEvent(*event);
+        if (!self || m_core != core)
+            return;
+    }
+}
+
+void MpvPlayer::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto *message = static_cast<const mpv_event_log_message *>(event.data);
+        const QString text = redactSecrets(
+            QString::fromUtf8(message->prefix) + QStringLiteral(": ") + QString::fromUtf8(message->text).trimmed());
+        if (message->log_level <= MPV_LOG_LEVEL_ERROR)
+            qCWarning(lcPlayer).noquote() << "mpv error:" << text;
+        else if (message->log_level <= MPV_LOG_LEVEL_WARN)
+            qCWarning(lcPlayer).noquote() << "mpv:" << text;
+        // The first complaint of a failing open says why (HTTP status,
+        // refused connection); keep it for the error text.
+        if (m_openPending && m_lastLogError.isEmpty() && message->log_level <= MPV_LOG_LEVEL_WARN)
+            m_lastLogError = redactSecrets(QString::fromUtf8(message->text).trimmed());
+        break;
+    }
+    case MPV_EVENT_START_FILE: {
+        const auto *data = static_cast<const mpv_event_start_file *>(event.data);
+        if (!m_loadIssued || (m_loadSerial != 0 && quint64(data->playlist_entry_id) != m_loadSerial))
+            break;
+        m_entryStarted = true;
+        m_fileLoaded = false;
+        m_restarted = false;
+        updateBuffering();
+        break;
+    }
+    case MPV_EVENT_FILE_LOADED: {
+        if (!m_entryStarted)
+            break;
+        m_fileLoaded = true;
+        m_restarted = false;
+        // Values observed before this point may belong to the previous file.
+        mpv_handle *handle = m_core->handle();
+        for (const auto &[name, id] : {std::pair{"duration", PropDuration},
+                                       std::pair{"seekable", PropSeekable},
+                                       std::pair{"partially-seekable", PropPartiallySeekable},
+                                       std::pair{"track-list", PropTrackList},
+                                       std::pair{"aid", PropAid},
+                                       std::pair{"sid", PropSid},
+                                       std::pair{"width", PropWidth},
+                                       std::pair{"height", PropHeight}}) {
+            mpv_node node{};
+            if (mpv_get_property(handle, name, MPV_FORMAT_NODE, &node) >= 0) {
+                handleProperty(id, &node, MPV_FORMAT_NODE);
+                mpv_free_node_contents(&node);
+            }
+        }
+        updatePlaying();
+        updateBuffering();
+        finishOpen(true, {});
+        break;
+    }
+    case MPV_EVENT_END_FILE: {
+        const auto *data = static_cast<const mpv_event_end_file *>(event.data);
+        if (!m_entryStarted || (m_loadSerial != 0 && quint64(data->playlist_entry_id) != m_loadSerial))
+            break;
+        m_entryStarted = false;
+        if (data->reason == MPV_END_FILE_REASON_ERROR) {
+            const QString text = errorTextFor(data->error, m_lastLogError);
+            const bool wasOpening = m_openPending;
+            m_fileLoaded = false;
+            updatePlaying();
+            fail(text);
+            if (wasOpening)
+                finishOpen(false, text);
+        } else if (data->reason == MPV_END_FILE_REASON_EOF) {
+            // Only reached when libmpv cannot keep the last frame open.
+            m_eof = true;
+            if (!m_completed) {
+                m_completed = true;
+                Q_EMIT completedChanged(true);
+            }
+            updatePlaying();
+            if (m_openPending)
+                finishOpen(false, QStringLiteral("Nothing To Play"));
+        }
+        break;
+    }
+    case MPV_EVENT_SEEK:
+        m_seeking = true;
+        updateBuffering();
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        if (!m_fileLoaded)
+            break;
+        m_restarted = true;
+        m_seeking = false;
+        updateLive();
+        updateBuffering();
+        break;
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto *property = static_cast<const mpv_event_property *>(event.data);
+        handleProperty(event.reply_userdata, property->data, property->format);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MpvPlayer::handleProperty(quint64 id, const void *data, int format)
+{
+    // The first report of a property has no value; so does one whose value
+    // is unavailable (no file).
+    const mpv_node *node = format == MPV_FORMAT_NODE ? static_cast<const mpv_node *>(data) : nullptr;
+    const bool has = node && node->format != MPV_FORMAT_NONE;
+    const auto asFlag = [&] { return has && node->format == MPV_FORMAT_FLAG && node->u.flag; };
+    const auto asDouble = [&] {
+        if (!has)
+            return 0.0;
+        if (node->format == MPV_FORMAT_DOUBLE)
+            return node->u.double_;
+        if (node->format == MPV_FORMAT_INT64)
+            return double(node->u.int64);
+        return 0.0;
+    };
+
+    switch (PropertyId(id)) {
+    case PropPause:
+        m_pause = !has || asFlag();
+        updatePlaying();
+        break;
+    case PropPausedForCache:
+        m_pausedForCache = asFlag();
+        updateBuffering();
+        break;
+    case PropSeeking:
+        break;
+    case PropTimePos:
+        if (m_fileLoaded)
+            setPosition(asDouble());
+        break;
+    case PropDuration:
+        if (!m_fileLoaded)
+            break;
+        if (has && m_durationKnown && asDouble() > m_duration + 0.001 && !m_seekable) {
+            // A growing length on a stream that cannot seek: a live stream.
+            m_durationKnown = true;
+            setDuration(asDouble());
+            if (!m_live) {
+                m_live = true;
+                Q_EMIT isLiveChanged(true);
+                Q_EMIT durationChanged(duration());
+            }
+            break;
+        }
+        m_durationKnown = has;
+        setDuration(asDouble());
+        break;
+    case PropWidth:
+    case PropHeight: {
+        if (!m_fileLoaded)
+            break;
+        const int value = has && node->format == MPV_FORMAT_INT64 ? int(node->u.int64) : 0;
+        if (id == PropWidth)
+            setVideoSize(value, m_videoHeight);
+        else
+            setVideoSize(m_videoWidth, value);
+        break;
+    }
+    case PropEofReached: {
+        if (!m_fileLoaded)
+            break;
+        m_eof = asFlag();
+        if (m_eof != m_completed) {
+            m_completed = m_eof;
+            Q_EMIT completedChanged(m_completed);
+        }
+        updatePlaying();
+        break;
+    }
+    case PropSeekable:
+        if (m_fileLoaded)
+            m_seekable = asFlag();
+        break;
+    case PropPartiallySeekable:
+        if (m_fileLoaded)
+            m_partiallySeekable = asFlag();
+        break;
+    case PropTrackList: {
+        if (!m_fileLoaded)
+            break;
+        QList<MpvTrack> audio = leadingEntries();
+        QList<MpvTrack> subtitles = leadingEntries();
+        if (has && node->format == MPV_FORMAT_NODE_ARRAY) {
+            for (int i = 0; i < node->u.list->num; ++i) {
+                const mpv_node &entry = node->u.list->values[i];
+                const mpv_node *type = mapValue(entry, "type");
+                const mpv_node *trackId = mapValue(entry, "id");
+                if (!type || !trackId || type->format != MPV_FORMAT_STRING)
+                    continue;
+                MpvTrack track;
+                track.id = nodeString(*trackId);
+                if (const mpv_node *title = mapValue(entry, "title"))
+                    track.title = nodeString(*title);
+                if (const mpv_node *lang = mapValue(entry, "lang"))
+                    track.language = nodeString(*lang);
+                if (qstrcmp(type->u.string, "audio") == 0)
+                    audio.append(track);
+                else if (qstrcmp(type->u.string, "sub") == 0)
+                    subtitles.append(track);
+            }
+        }
+        setTracks(audio, subtitles);
+        break;
+    }
+    case PropAid:
+        if (m_fileLoaded)
+            setTrackSelection(&m_audioTrack, has ? nodeString(*node) : kNo, true);
+        break;
+    case PropSid:
+        if (m_fileLoaded)
+            setTrackSelection(&m_subtitleTrack, has ? nodeString(*node) : kNo, false);
+        break;
+    case PropSpeed:
+        if (has && !qFuzzyCompare(asDouble(), m_rate)) {
+            m_rate = asDouble();
+            Q_EMIT rateChanged(m_rate);
+        }
+        break;
+    case PropVolume:
+        if (has && !qFuzzyCompare(asDouble(), m_volume)) {
+            m_volume = asDouble();
+            Q_EMIT volumeChanged(m_volume);
+        }
+        break;
+    }
+}
+
+void MpvPlayer::resetMedia()
+{
+    m_fileLoaded = false;
+    m_restarted = false;
+    m_seeking = false;
+    m_pausedForCache = false;
+    m_eof = false;
+    m_seekable = false;
+    m_partiallySeekable = false;
+    m_durationKnown = false;
+    if (m_live) {
+        m_live = false;
+        Q_EMIT isLiveChanged(false);
+    }
+    if (m_completed) {
+        m_completed = false;
+        Q_EMIT completedChanged(false);
+    }
+    if (m_opened) {
+        m_opened = false;
+        Q_EMIT openedChanged(false);
+    }
+    setPosition(0);
+    setDuration(0);
+    setVideoSize(0, 0);
+    setTracks(leadingEntries(), leadingEntries());
+    setTrackSelection(&m_audioTrack, kAuto, true);
+    setTrackSelection(&m_subtitleTrack, kAuto, false);
+    updatePlaying();
+    updateBuffering();
+}
+
+void MpvPlayer::updatePlaying()
+{
+    const bool playing = m_core && m_fileLoaded && !m_pause && !m_eof;
+    if (playing != m_playing) {
+        m_playing = playing;
+        Q_EMIT playingChanged(playing);
+    }
+}
+
+void MpvPlayer::updateBuffering()
+{
+    const bool buffering = m_core
+        && (m_openPending || (m_fileLoaded && (!m_restarted || m_seeking || m_pausedForCache)));
+    if (buffering != m_buffering) {
+        m_buffering = buffering;
+        Q_EMIT bufferingChanged(buffering);
+    }
+}
+
+void MpvPlayer::updateLive()
+{
+    // Judged once the first picture is ready, when a file's length is known;
+    // a stream that cannot seek and has none is live (and stays so).
+    if (m_live || !m_fileLoaded)
+        return;
+    if (!m_seekable && (!m_durationKnown || m_duration <= 0)) {
+        m_live = true;
+        Q_EMIT isLiveChanged(true);
+        Q_EMIT durationChanged(duration());
+    }
+}
+
+void MpvPlayer::setPosition(double value)
+{
+    if (value != m_position) {
+        m_position = value;
+        Q_EMIT positionChanged(value);
+    }
+}
+
+void MpvPlayer::setDuration(double value)
+{
+    if (value != m_duration) {
+        m_duration = value;
+        if (!m_live)
+            Q_EMIT durationChanged(value);
+    }
+}
+
+void MpvPlayer::setVideoSize(int width, int height)
+{
+    if (width != m_videoWidth) {
+        m_videoWidth = width;
+        Q_EMIT videoWidthChanged(width);
+    }
+    if (height != m_videoHeight) {
+        m_videoHeight = height;
+        Q_EMIT videoHeightChanged(height);
+    }
+}
+
+void MpvPlayer::setTracks(const QList<MpvTrack> &audio, const QList<MpvTrack> &subtitles)
+{
+    if (audio != m_audioTracks) {
+        m_audioTracks = audio;
+        Q_EMIT audioTracksChanged();
+    }
+    if (subtitles != m_subtitleTracks) {
+        m_subtitleTracks = subtitles;
+        Q_EMIT subtitleTracksChanged();
+    }
+}
+
+void MpvPlayer::setTrackSelection(QString *field, const QString &value, bool audio)
+{
+    if (*field == value)
+        return;
+    *field = value;
+    if (audio)
+        Q_EMIT audioTrackChanged(value);
+    else
+        Q_EMIT subtitleTrackChanged(value);
+}
+
+void MpvPlayer::fail(const QString &text)
+{
+    m_errorText = text;
+    qCWarning(lcPlayer).noquote() << "Player Error:" << text;
+    Q_EMIT errorOccurred(text);
+}
+
+bool MpvPlayer::command(std::initializer_list<const char *> args)
+{
+    std::vector<const char *> argv{args};
+    argv.push_back(nullptr);
+    const int rc = mpv_command(m_core->handle(), argv.data());
+    if (rc < 0)
+        qCWarning(lcPlayer) << "mpv command" << argv.front() << "failed:" << mpv_error_string(rc);
+    return rc >= 0;
+}
+
+bool MpvPlayer::setMpvProperty(const char *name, const QString &value)
+{
+    const int rc = mpv_set_property_string(m_core->handle(), name, value.toUtf8().constData());
+    if (rc < 0)
+        qCWarning(lcPlayer) << "mpv property" << name << "refused:" << mpv_error_string(rc);
+    return rc >= 0;
+}
+
+} // namespace orvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace orvane::test {
+
+// Small clips made by ffmpeg once into the build tree and reused by later runs.
+// Each getter generates its file on first use; empty on failure (the test then
+// fails with ffmpeg's message in the log).
+struct TestMedia
+{
+    // 6 s, 320x180 at 25 fps, two audio tracks ("eng" "English", "fra"
+    // "French"), one text subtitle ("eng"), Matroska.
+    static QString movie();
+    // 3 s, 320x180: upper half pure red, lower half pure blue, one subtitle
+    // line shown during the whole clip, no audio.
+    static QString colours();
+    // Folder with an HLS playlist "live.m3u8" without an end marker, so
+    // players treat it as a live channel (1 s segments, 8 s in all).
+    static QString liveFolder();
+    static QString directory();
+};
+
+} // namespace orvane::test

@@ -1,0 +1,393 @@
+#include "player/mpvplayer.h"
+
+#include "core/util/logging.h"
+#include "helpers/httpresponder.h"
+#include "helpers/testmedia.h"
+
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <malloc.h>
+
+using namespace orvane;
+using orvane::test::HttpResponder;
+using orvane::test::TestMedia;
+
+namespace {
+
+MpvPlayer::Options quiet()
+{
+    return {.nullAudio = true, .hwdec = QStringLiteral("no")};
+}
+
+QStringList ids(const QList<MpvTrack> &tracks)
+{
+    QStringList out;
+    for (const auto &t : tracks)
+        out << t.id;
+    return out;
+}
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+QStringList g_playerLog;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && QByteArray(context.category) == "orvane.player")
+        g_playerLog << message;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+} // namespace
+
+class TestMpvPlayer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(!TestMedia::movie().isEmpty());
+        QVERIFY(!TestMedia::liveFolder().isEmpty());
+        m_http = std::make_unique<HttpResponder>(TestMedia::directory());
+        QVERIFY(m_http->isListening());
+    }
+
+    void freshPlayerHasNeutralState()
+    {
+        MpvPlayer player(quiet());
+        QVERIFY(!player.isReleased());
+        QCOMPARE(player.isPlaying(), false);
+        QCOMPARE(player.isCompleted(), false);
+        QCOMPARE(player.position(), 0.0);
+        QCOMPARE(player.duration(), 0.0);
+        QCOMPARE(player.videoWidth(), 0);
+        QCOMPARE(ids(player.audioTrackList()), (QStringList{"auto", "no"}));
+        QCOMPARE(ids(player.subtitleTrackList()), (QStringList{"auto", "no"}));
+        QCOMPARE(player.audioTracks().size(), 2);
+        QCOMPARE(player.audioTracks().first().toMap().value("id").toString(), QStringLiteral("auto"));
+    }
+
+    void openReportsTheMedia()
+    {
+        MpvPlayer player(quiet());
+        QSignalSpy finished(&player, &MpvPlayer::openFinished);
+        QSignalSpy width(&player, &MpvPlayer::videoWidthChanged);
+        player.open(TestMedia::movie(), false);
+        QVERIFY(player.isBuffering());
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().at(0).toBool(), true);
+        QVERIFY(player.isOpened());
+        QVERIFY(qAbs(player.duration() - 6.0) < 0.2);
+        QCOMPARE(player.isLive(), false);
+        QCOMPARE(player.isPlaying(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(player.videoWidth(), 320, 3000);
+        QCOMPARE(player.videoHeight(), 180);
+        QCOMPARE(width.last().at(0).toInt(), 320);
+        QTRY_COMPARE_WITH_TIMEOUT(player.isBuffering(), false, 3000);
+
+        const auto audio = player.audioTrackList();
+        QCOMPARE(audio.size(), 4);
+        QCOMPARE(ids(audio).mid(0, 2), (QStringList{"auto", "no"}));
+        QCOMPARE(audio.at(2).language, QStringLiteral("eng"));
+        QCOMPARE(audio.at(2).title, QStringLiteral("English"));
+        QCOMPARE(audio.at(3).language, QStringLiteral("fra"));
+        const auto subs = player.subtitleTrackList();
+        QCOMPARE(subs.size(), 3);
+        QCOMPARE(subs.at(2).language, QStringLiteral("eng"));
+        QCOMPARE(player.audioTracks().size(), 4);
+    }
+
+    void coroutineOpenCompletes()
+    {
+        MpvPlayer player(quiet());
+        QCOMPARE(QCoro::waitFor(player.openAsync(TestMedia::movie(), true)), true);
+        QVERIFY(player.isOpened());
+        QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 3000);
+    }
+
+    void playPauseAndPosition()
+    {
+        MpvPlayer player(quiet());
+        QSignalSpy playing(&player, &MpvPlayer::playingChanged);
+        QVERIFY(QCoro::waitFor(player.openAsync(TestMedia::movie(), false)));
+        QCOMPARE(player.isPlaying(), false);
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 2000);
+        QCOMPARE(playing.last().at(0).toBool(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0.5, 3000);
+
+        player.pause();
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 2000);
+        const double held = player.position();
+        QTest::qWait(300);
+        QVERIFY(qAbs(player.position() - held) < 0.05);
+    }
+
+    void seekMovesToAbsolutePosition()
+    {
+        MpvPlayer player(quiet());
+        QVERIFY(QCoro::waitFor(player.openAsync(TestMedia::movie(), false)));
+        player.seek(4.0);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(player.position() - 4.0) < 0.1, 3000);
+        player.seek(1.0);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(player.position() - 1.0) < 0.1, 3000);
+    }
+
+    void rateChangesThePace()
+    {
+        MpvPlayer player(quiet());
+        QVERIFY(QCoro::waitFor(player.openAsync(TestMedia::movie(), false)));
+        player.setRate(2.0);
+        QTRY_COMPARE_WITH_TIMEOUT(player.rate(), 2.0, 2000);
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0.2, 3000);
+        const double from = player.position();
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > from + 2.0, 4000);
+        const double pace = (player.position() - from) / (clock.elapsed() / 1000.0);
+        QVERIFY2(pace > 1.5, qPrintable(QStringLiteral("pace %1").arg(pace)));
+    }
+
+    void volumeIsApplied()
+    {
+        MpvPlayer player(quiet());
+        QSignalSpy volume(&player, &MpvPlayer::volumeChanged);
+        player.setVolume(40);
+        QTRY_COMPARE_WITH_TIMEOUT(player.volume(), 40.0, 2000);
+        player.setVolume(250);
+        QTRY_COMPARE_WITH_TIMEOUT(player.volume(), 100.0, 2000);
+    }
+
+    void tracksSwitchAndTurnOff()
+    {
+        MpvPlayer player(quiet());
+        QVERIFY(QCoro::waitFor(player.openAsync(TestMedia::movie(), false)));
+        const auto audio = player.audioTrackList();
+        const auto subs = player.subtitleTrackList();
+        QCOMPARE(audio.size(), 4);
+
+        player.setAudioTrack(audio.at(3).id);
+        QTRY_COMPARE_WITH_TIMEOUT(player.audioTrack(), audio.at(3).id, 2000);
+        player.setAudioTrack(QStringLiteral("no"));
+        QTRY_COMPARE_WITH_TIMEOUT(player.audioTrack(), QStringLiteral("no"), 2000);
+        player.setAudioTrack(audio.at(2).id);
+        QTRY_COMPARE_WITH_TIMEOUT(player.audioTrack(), audio.at(2).id, 2000);
+
+        player.setSubtitleTrack(subs.at(2).id);
+        QTRY_COMPARE_WITH_TIMEOUT(player.subtitleTrack(), subs.at(2).id, 2000);
+        player.setSubtitleTrack(QStringLiteral("no"));
+        QTRY_COMPARE_WITH_TIMEOUT(player.subtitleTrack(), QStringLiteral("no"), 2000);
+
+        // Not an id of the lists: ignored, the selection stays.
+        player.setSubtitleTrack(QStringLiteral("1; quit"));
+        QTest::qWait(100);
+        QCOMPARE(player.subtitleTrack(), QStringLiteral("no"));
+    }
+
+    void completesAtTheEnd()
+    {
+        MpvPlayer player(quiet());
+        QSignalSpy completed(&player, &MpvPlayer::completedChanged);
+        QVERIFY(QCoro::waitFor(player.openAsync(TestMedia::movie(), true)));
+        player.seek(5.5);
+        QTRY_VERIFY_WITH_TIMEOUT(player.isCompleted(), 4000);
+        QCOMPARE(completed.last().at(0).toBool(), true);
+        QCOMPARE(player.isPlaying(), false);
+        // Playing again restarts from the beginning.
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isCompleted(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 2000);
+    }
+
+    void stopUnloads()
+    {
+        MpvPlayer player(quiet());
+        QVERIFY(QCoro::waitFor(player.openAsync(TestMedia::movie(), true)));
+        QTRY_COMPARE_WITH_TIMEOUT(player.videoWidth(), 320, 3000);
+        player.stop();
+        QCOMPARE(player.isOpened(), false);
+        QCOMPARE(player.isPlaying(), false);
+        QCOMPARE(player.videoWidth(), 0);
+        QCOMPARE(player.duration(), 0.0);
+        QCOMPARE(player.audioTrackList().size(), 2);
+        // Stays usable for another address.
+        QVERIFY(QCoro::waitFor(player.openAsync(TestMedia::movie(), false)));
+        QTRY_COMPARE_WITH_TIMEOUT(player.videoWidth(), 320, 3000);
+    }
+
+    void liveStreamIsRecognised()
+    {
+        MpvPlayer player(quiet());
+        QVERIFY(QCoro::waitFor(player.openAsync(m_http->url("/live/live.m3u8").toString(), true)));
+        QTRY_VERIFY_WITH_TIMEOUT(player.isLive(), 4000);
+        QCOMPARE(player.duration(), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(player.videoWidth(), 320, 3000);
+    }
+
+    void networkMovieIsNotLive()
+    {
+        MpvPlayer player(quiet());
+        QVERIFY(QCoro::waitFor(player.openAsync(m_http->url("/movie.mkv").toString(), true)));
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0.3, 4000);
+        QCOMPARE(player.isLive(), false);
+        QVERIFY(player.duration() > 5.5);
+    }
+
+    void failuresGiveAnErrorText_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("not found") << m_http->url("/missing").toString();
+        QTest::newRow("refused") << HttpResponder::refusedUrl().toString();
+        QTest::newRow("not media") << m_http->url("/garbage.ts").toString();
+        QTest::newRow("no file") << QStringLiteral("/nonexistent/clip.mkv");
+        QTest::newRow("empty") << QString();
+    }
+
+    void failuresGiveAnErrorText()
+    {
+        QFETCH(QString, address);
+        MpvPlayer player(quiet());
+        QSignalSpy errors(&player, &MpvPlayer::errorOccurred);
+        QSignalSpy finished(&player, &MpvPlayer::openFinished);
+        QElapsedTimer clock;
+        clock.start();
+        player.open(address, true);
+        QVERIFY(errors.count() > 0 || errors.wait(1000));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!errors.first().at(0).toString().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 1000);
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        QCOMPARE(finished.first().at(1).toString(), errors.first().at(0).toString());
+        QCOMPARE(player.errorText(), errors.first().at(0).toString());
+        QCOMPARE(player.isOpened(), false);
+        QCOMPARE(player.isBuffering(), false);
+    }
+
+    void notFoundNamesTheStatus()
+    {
+        MpvPlayer player(quiet());
+        QVERIFY(!QCoro::waitFor(player.openAsync(m_http->url("/missing").toString(), true)));
+        QVERIFY2(player.errorText().contains(QStringLiteral("404")), qPrintable(player.errorText()));
+    }
+
+    void credentialsNeverReachTheLog()
+    {
+        g_playerLog.clear();
+        g_previousHandler = qInstallMessageHandler(captureHandler);
+        QUrl address = m_http->url("/live/someuser/s3cretpw/101.ts");
+        address.setUserName(QStringLiteral("someuser"));
+        address.setPassword(QStringLiteral("s3cretpw"));
+        QString error;
+        {
+            MpvPlayer player(quiet());
+            QVERIFY(!QCoro::waitFor(player.openAsync(address.toString(), true)));
+            error = player.errorText();
+            QTest::qWait(100); // late log lines of the failed open
+        }
+        qInstallMessageHandler(g_previousHandler);
+        QVERIFY(!g_playerLog.isEmpty());
+        QVERIFY(!error.isEmpty());
+        QVERIFY2(!error.contains(QStringLiteral("s3cretpw")), qPrintable(error));
+        for (const QString &line : std::as_const(g_playerLog)) {
+            QVERIFY2(!line.contains(QStringLiteral("s3cretpw")), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("someuser")), qPrintable(line));
+        }
+    }
+
+    void releaseWhileOpening()
+    {
+        auto player = std::make_unique<MpvPlayer>(quiet());
+        QSignalSpy finished(player.get(), &MpvPlayer::openFinished);
+        QSignalSpy errors(player.get(), &MpvPlayer::errorOccurred);
+        auto task = player->openAsync(m_http->url("/live/live.m3u8").toString(), true);
+        player->release();
+        QVERIFY(player->isReleased());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        QCOMPARE(QCoro::waitFor(std::move(task)), false);
+        QCOMPARE(errors.count(), 0);
+        // Everything is a no-op now.
+        player->play();
+        player->seek(3);
+        player->setAudioTrack(QStringLiteral("no"));
+        player->stop();
+        player->release();
+        QSignalSpy late(player.get(), &MpvPlayer::openFinished);
+        player->open(TestMedia::movie(), true);
+        QVERIFY(late.wait(1000));
+        QCOMPARE(late.first().at(0).toBool(), false);
+    }
+
+    void destroyWhileAwaitingOpen()
+    {
+        auto player = std::make_unique<MpvPlayer>(quiet());
+        auto task = player->openAsync(m_http->url("/live/live.m3u8").toString(), true);
+        player.reset();
+        QCOMPARE(QCoro::waitFor(std::move(task)), false);
+    }
+
+    void newOpenReplacesPendingOne()
+    {
+        MpvPlayer player(quiet());
+        auto first = player.openAsync(m_http->url("/live/live.m3u8").toString(), true);
+        auto second = player.openAsync(TestMedia::movie(), false);
+        QCOMPARE(QCoro::waitFor(std::move(first)), false);
+        QCOMPARE(QCoro::waitFor(std::move(second)), true);
+        QVERIFY(qAbs(player.duration() - 6.0) < 0.2);
+        QCOMPARE(player.isLive(), false);
+    }
+
+    void manyPlayersDoNotGrowMemory()
+    {
+        const auto cycle = [this](int i) {
+            MpvPlayer player(quiet());
+            const QString address = i % 2 ? TestMedia::movie() : m_http->url("/movie.mkv").toString();
+            QVERIFY(QCoro::waitFor(player.openAsync(address, i % 3 == 0)));
+            player.stop();
+            player.release();
+        };
+        for (int i = 0; i < 10; ++i)
+            cycle(i); // warm-up: libraries, caches, allocator arenas
+        // libmpv's many threads leave freed memory in glibc's per-thread
+        // arenas (tens of MB that come and go); trimming shows what is
+        // really held.
+        QCoreApplication::processEvents();
+        malloc_trim(0);
+        const long before = residentKb();
+        for (int i = 0; i < 100; ++i) {
+            cycle(i);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCoreApplication::processEvents();
+        malloc_trim(0);
+        const long after = residentKb();
+        qInfo("RSS before %ld kB, after 100 players %ld kB (%+ld kB)", before, after, after - before);
+        QVERIFY2(after - before < 8 * 1024, "resident size grew by more than 8 MB");
+    }
+
+private:
+    std::unique_ptr<HttpResponder> m_http;
+};
+
+QTEST_GUILESS_MAIN(TestMpvPlayer)
+#include "tst_mpvplayer.moc"
