@@ -92,6 +92,8 @@ std::shared_ptr<MpvCore> MpvCore::create(const Options &options)
     setOption(handle, "sub-margin-x", "16");
     setOption(handle, "sub-margin-y", "24");
     setOption(handle, "background", "#000000");
+    // Stretched to the item unless it asks to fit the picture inside.
+    setOption(handle, "keepaspect", "no");
 
     if (const int rc = mpv_initialize(handle); rc < 0) {
         qCWarning(lcPlayer) << "mpv initialisation failed:" << mpv_error_string(rc);

@@ -436,7 +436,8 @@ void MpvPlayer::setVideoLayout(bool keepAspect, qreal itemHeight)
             {"sub-margin-y", 24.0 * scale},
         };
         for (const auto &[name, value] : sizes) {
-            const QByteArray text = QByteArray::number(value, 'f', 2);
+            // The margins take whole numbers only.
+            const QByteArray text = QByteArray::number(qRound(value));
             const char *data = text.constData();
             mpv_set_property_async(m_core->handle(), 0, name, MPV_FORMAT_STRING, &data);
         }

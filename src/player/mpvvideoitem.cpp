@@ -137,7 +137,6 @@ MpvVideoItem::MpvVideoItem(QQuickItem *parent)
     , m_relay{std::make_shared<ItemRelay>(this)}
     , m_wakeLock{new WakeLock(this)}
 {
-    setMirrorVertically(true);
     setTextureFollowsItemSize(true);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // Background on a desktop: hidden or suspended, not merely unfocused.
