@@ -1,7 +1,7 @@
 #include "myapp.h"
 
 #include "core/library/watchinglocale.h"
-#include "core/state/recordlistmodel.h"
+#include "core/state/librarylistmodel.h"
 #include "core/state/videocubit.h"
 #include "core/state/watchingcubit.h"
 #include "core/store/keyvaluestore.h"
@@ -57,7 +57,7 @@ void MyApp::registerQmlTypes()
     registerHolder<VideoCubit, &MyApp::videoCubit>("VideoCubit");
     registerHolder<WatchingCubit, &MyApp::watchingCubit>("WatchingCubit");
     // The library holders' list properties, readable from QML but never created there.
-    qmlRegisterAnonymousType<RecordListModel>("Orvane", 1);
+    qmlRegisterAnonymousType<LibraryListModel>("Orvane", 1);
 }
 
 VideoCubit *MyApp::videoCubit()

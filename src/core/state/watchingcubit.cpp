@@ -1,6 +1,6 @@
 #include "core/state/watchingcubit.h"
 
-#include "core/state/recordlistmodel.h"
+#include "core/state/librarylistmodel.h"
 #include "core/util/logging.h"
 
 #include <QJsonObject>
@@ -57,8 +57,8 @@ WatchingCubit::WatchingCubit(WatchingLocale *locale, QObject *parent)
     : QObject(parent)
     , m_locale(locale)
     , m_state(WatchingState::defaultData())
-    , m_moviesModel(std::make_unique<RecordListModel>(entryFields()))
-    , m_seriesModel(std::make_unique<RecordListModel>(entryFields()))
+    , m_moviesModel(std::make_unique<LibraryListModel>(entryFields()))
+    , m_seriesModel(std::make_unique<LibraryListModel>(entryFields()))
 {
 }
 

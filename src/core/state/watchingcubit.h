@@ -3,12 +3,14 @@
 #include "core/library/watchinglocale.h"
 #include "core/models/watchingmodel.h"
 
+#include "core/state/librarylistmodel.h"
+
 #include <QObject>
 #include <QVariantMap>
 
 namespace orvane {
 
-class RecordListModel;
+
 
 // The watch-progress lists held in memory, most recent first. Lists are
 // implicitly shared: a new state copies only the list that changed.
@@ -30,9 +32,9 @@ class WatchingCubit : public QObject
 {
     Q_OBJECT
     // Rows carry streamId, image, title, sliderValue, stream, durationStrm,
-    // progress (whole percent 0–100 of the bar, see progressPercent) and record.
-    Q_PROPERTY(orvane::RecordListModel *movies READ moviesModel CONSTANT)
-    Q_PROPERTY(orvane::RecordListModel *series READ seriesModel CONSTANT)
+    // and progress (whole percent 0–100 of the bar, see progressPercent).
+    Q_PROPERTY(orvane::LibraryListModel *movies READ moviesModel CONSTANT)
+    Q_PROPERTY(orvane::LibraryListModel *series READ seriesModel CONSTANT)
     Q_PROPERTY(int revision READ revision NOTIFY stateChanged)
 public:
     explicit WatchingCubit(WatchingLocale *locale, QObject *parent = nullptr);
@@ -40,8 +42,8 @@ public:
 
     [[nodiscard]] const WatchingState &state() const { return m_state; }
     [[nodiscard]] int revision() const { return m_revision; }
-    [[nodiscard]] RecordListModel *moviesModel() const { return m_moviesModel.get(); }
-    [[nodiscard]] RecordListModel *seriesModel() const { return m_seriesModel.get(); }
+    [[nodiscard]] LibraryListModel *moviesModel() const { return m_moviesModel.get(); }
+    [[nodiscard]] LibraryListModel *seriesModel() const { return m_seriesModel.get(); }
 
     // Loads the three lists of the account stored now and publishes them.
     Q_INVOKABLE void initialData();
@@ -49,7 +51,7 @@ public:
     // the list and publishes.
     void addMovie(const WatchingModel &entry);
     void addSerie(const WatchingModel &entry);
-    // The same from QML, with an entry object (a row's "record" with its
+    // The same from QML, with an entry object (a row from get(row) with its
     // sliderValue changed, or a new one). False, and nothing changes, when it
     // is not a valid entry.
     Q_INVOKABLE bool addMovie(const QVariantMap &entry);
@@ -71,8 +73,8 @@ private:
     WatchingLocale *m_locale;
     WatchingState m_state;
     int m_revision{0};
-    std::unique_ptr<RecordListModel> m_moviesModel;
-    std::unique_ptr<RecordListModel> m_seriesModel;
+    std::unique_ptr<LibraryListModel> m_moviesModel;
+    std::unique_ptr<LibraryListModel> m_seriesModel;
 };
 
 } // namespace orvane

@@ -1,5 +1,5 @@
 #include "core/library/watchinglocale.h"
-#include "core/state/recordlistmodel.h"
+#include "core/state/librarylistmodel.h"
 #include "core/state/watchingcubit.h"
 #include "helpers/library.h"
 #include "../account/helpers/logcapture.h"
@@ -265,16 +265,15 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(cubit.moviesModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         cubit.addMovie(entry(QStringLiteral("1"), 754));
         cubit.addMovie(entry(QStringLiteral("2"), 10));
-        RecordListModel *rows = cubit.moviesModel();
+        LibraryListModel *rows = cubit.moviesModel();
         QCOMPARE(rows->count(), 2);
         const QHash<int, QByteArray> roles = rows->roleNames();
         const int progress = roles.key("progress");
-        const int record = roles.key("record");
         QCOMPARE(rows->data(rows->index(1), progress).toInt(), 14);
         QCOMPARE(rows->data(rows->index(1), roles.key("title")).toString(), QStringLiteral("T"));
 
         // The Catch Up screen hands a row back with a new position.
-        QVariantMap replayed = rows->data(rows->index(1), record).toMap();
+        QVariantMap replayed = rows->get(1);
         replayed.insert(QStringLiteral("sliderValue"), 2000);
         QVERIFY(cubit.addMovie(replayed));
         QCOMPARE(ids(cubit.state().movies), (QStringList{"1", "2"}));
