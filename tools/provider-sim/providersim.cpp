@@ -527,7 +527,8 @@ void ProviderSim::handle(const QHttpServerRequest &request, QTcpSocket *socket)
     const Fault fault = faultFor(faultPath, faultKey);
     auto responder = std::make_shared<QHttpServerResponder>(HttpFrontend::makeResponder(request, socket));
     QPointer<QTcpSocket> guard(socket);
-    auto send = [this, responder, guard, reply, fault]() mutable {
+    const bool head = request.method() == QHttpServerRequest::Method::Head;
+    auto send = [this, responder, guard, reply, fault, head]() mutable {
         if (!guard)
             return;
         if (fault.body == Fault::Body::Drop) {
@@ -573,7 +574,8 @@ void ProviderSim::handle(const QHttpServerRequest &request, QTcpSocket *socket)
             guard->disconnectFromHost();
             return;
         }
-        responder->writeBody(reply.body);
+        // HEAD: the same head as GET, without the body.
+        responder->writeBody(head ? QByteArray() : reply.body);
     };
     QTimer::singleShot(fault.delayMs, socket, std::move(send));
 }

@@ -24,7 +24,8 @@ namespace orvane::sim {
 struct Fault {
     int delayMs{0};            // answer after this delay
     int status{0};             // 0 = normal status, else send this HTTP status
-    // Garbage: bytes that are not JSON; Truncated: the first half of the normal body;
+    // Garbage: bytes that are not JSON; Truncated: the full length announced, half the body
+    // sent, then the connection closed;
     // Empty: no body; WrongKind: an object where a list belongs and the reverse;
     // Drop: the connection is closed without an answer.
     enum class Body { Normal, Garbage, Truncated, Empty, WrongKind, Drop } body{Body::Normal};
