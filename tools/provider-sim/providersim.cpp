@@ -491,7 +491,8 @@ void ProviderSim::handle(const QHttpServerRequest &request, QTcpSocket *socket)
         }
     } else if ((segments.size() == 3) || (segments.size() == 4 && segments[0] == u"live")) {
         // Live: /{user}/{pass}/{id}, also /live/{user}/{pass}/{id}.{ts|m3u8} as panels accept.
-        faultPath = u"/live/"_s + path.mid(1);
+        if (segments.size() == 3)
+            faultPath = u"/live/"_s + path.mid(1);
         const int o = segments.size() == 4 ? 1 : 0;
         const QString id = segments[o + 2].section(u'.', 0, 0);
         QString folder;
