@@ -1,20 +1,21 @@
 #include "player/mpvplayer.h"
 
 #include "core/util/logging.h"
-#include "helpers/httpresponder.h"
 #include "helpers/testmedia.h"
+#include "providersim.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
 #include <malloc.h>
 
 using namespace orvane;
-using orvane::test::HttpResponder;
+using orvane::sim::ProviderSim;
 using orvane::test::TestMedia;
 
 namespace {
@@ -44,6 +45,16 @@ long residentKb()
     return 0;
 }
 
+// An address on a local port where nothing listens.
+QString refusedAddress()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1/demo/demo/101").arg(port);
+}
+
 QStringList g_playerLog;
 QtMessageHandler g_previousHandler = nullptr;
 
@@ -65,9 +76,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(!TestMedia::movie().isEmpty());
-        QVERIFY(!TestMedia::liveFolder().isEmpty());
-        m_http = std::make_unique<HttpResponder>(TestMedia::directory());
-        QVERIFY(m_http->isListening());
+        m_sim = std::make_unique<ProviderSim>();
+        QVERIFY(m_sim->start(0));
     }
 
     void freshPlayerHasNeutralState()
@@ -237,7 +247,7 @@ private Q_SLOTS:
     void liveStreamIsRecognised()
     {
         MpvPlayer player(quiet());
-        QVERIFY(QCoro::waitFor(player.openAsync(m_http->url("/live/live.m3u8").toString(), true)));
+        QVERIFY(QCoro::waitFor(player.openAsync(live(), true)));
         QTRY_VERIFY_WITH_TIMEOUT(player.isLive(), 4000);
         QCOMPARE(player.duration(), 0.0);
         QTRY_COMPARE_WITH_TIMEOUT(player.videoWidth(), 320, 3000);
@@ -246,25 +256,43 @@ private Q_SLOTS:
     void networkMovieIsNotLive()
     {
         MpvPlayer player(quiet());
-        QVERIFY(QCoro::waitFor(player.openAsync(m_http->url("/movie.mkv").toString(), true)));
+        QVERIFY(QCoro::waitFor(player.openAsync(movie(), true)));
         QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0.3, 4000);
         QCOMPARE(player.isLive(), false);
-        QVERIFY(player.duration() > 5.5);
+        QVERIFY(qAbs(player.duration() - 15.0) < 0.2);
+        QCOMPARE(player.audioTrackList().size(), 4);
+        QCOMPARE(player.subtitleTrackList().size(), 3);
+        player.seek(12.0);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(player.position() - 12.0) < 0.5, 3000);
     }
 
     void failuresGiveAnErrorText_data()
     {
         QTest::addColumn<QString>("address");
-        QTest::newRow("not found") << m_http->url("/missing").toString();
-        QTest::newRow("refused") << HttpResponder::refusedUrl().toString();
-        QTest::newRow("not media") << m_http->url("/garbage.ts").toString();
-        QTest::newRow("no file") << QStringLiteral("/nonexistent/clip.mkv");
-        QTest::newRow("empty") << QString();
+        QTest::addColumn<QString>("faultPath");
+        QTest::addColumn<int>("faultStatus");
+        QTest::newRow("not found") << movie(QStringLiteral("999999.mkv")) << QString() << 0;
+        QTest::newRow("refused") << refusedAddress() << QString() << 0;
+        QTest::newRow("not media") << live() << QStringLiteral("/live/") << 0;
+        QTest::newRow("server error") << live() << QStringLiteral("/live/") << 500;
+        QTest::newRow("wrong password") << m_sim->baseUrl().toString() + QStringLiteral("/demo/nope/101")
+                                        << QString() << 0;
+        QTest::newRow("no file") << QStringLiteral("/nonexistent/clip.mkv") << QString() << 0;
+        QTest::newRow("empty") << QString() << QString() << 0;
     }
 
     void failuresGiveAnErrorText()
     {
         QFETCH(QString, address);
+        QFETCH(QString, faultPath);
+        QFETCH(int, faultStatus);
+        m_sim->clearFaults();
+        if (!faultPath.isEmpty()) {
+            sim::Fault fault;
+            fault.status = faultStatus;
+            fault.body = faultStatus ? sim::Fault::Body::Normal : sim::Fault::Body::Garbage;
+            m_sim->setFault(faultPath, fault);
+        }
         MpvPlayer player(quiet());
         QSignalSpy errors(&player, &MpvPlayer::errorOccurred);
         QSignalSpy finished(&player, &MpvPlayer::openFinished);
@@ -280,12 +308,13 @@ private Q_SLOTS:
         QCOMPARE(player.errorText(), errors.first().at(0).toString());
         QCOMPARE(player.isOpened(), false);
         QCOMPARE(player.isBuffering(), false);
+        m_sim->clearFaults();
     }
 
     void notFoundNamesTheStatus()
     {
         MpvPlayer player(quiet());
-        QVERIFY(!QCoro::waitFor(player.openAsync(m_http->url("/missing").toString(), true)));
+        QVERIFY(!QCoro::waitFor(player.openAsync(movie(QStringLiteral("999999.mkv")), true)));
         QVERIFY2(player.errorText().contains(QStringLiteral("404")), qPrintable(player.errorText()));
     }
 
@@ -293,7 +322,8 @@ private Q_SLOTS:
     {
         g_playerLog.clear();
         g_previousHandler = qInstallMessageHandler(captureHandler);
-        QUrl address = m_http->url("/live/someuser/s3cretpw/101.ts");
+        // Wrong credentials in both places a stream address may carry them.
+        QUrl address(m_sim->baseUrl().toString() + QStringLiteral("/live/someuser/s3cretpw/101.ts"));
         address.setUserName(QStringLiteral("someuser"));
         address.setPassword(QStringLiteral("s3cretpw"));
         QString error;
@@ -318,7 +348,10 @@ private Q_SLOTS:
         auto player = std::make_unique<MpvPlayer>(quiet());
         QSignalSpy finished(player.get(), &MpvPlayer::openFinished);
         QSignalSpy errors(player.get(), &MpvPlayer::errorOccurred);
-        auto task = player->openAsync(m_http->url("/live/live.m3u8").toString(), true);
+        // A channel that answers and never delivers a byte: the open hangs.
+        auto task = player->openAsync(live(ProviderSim::kLiveStallId), true);
+        QTest::qWait(100);
+        QVERIFY(player->isBuffering());
         player->release();
         QVERIFY(player->isReleased());
         QCOMPARE(finished.count(), 1);
@@ -340,7 +373,8 @@ private Q_SLOTS:
     void destroyWhileAwaitingOpen()
     {
         auto player = std::make_unique<MpvPlayer>(quiet());
-        auto task = player->openAsync(m_http->url("/live/live.m3u8").toString(), true);
+        auto task = player->openAsync(live(ProviderSim::kLiveStallId), true);
+        QTest::qWait(50);
         player.reset();
         QCOMPARE(QCoro::waitFor(std::move(task)), false);
     }
@@ -348,7 +382,7 @@ private Q_SLOTS:
     void newOpenReplacesPendingOne()
     {
         MpvPlayer player(quiet());
-        auto first = player.openAsync(m_http->url("/live/live.m3u8").toString(), true);
+        auto first = player.openAsync(live(ProviderSim::kLiveStallId), true);
         auto second = player.openAsync(TestMedia::movie(), false);
         QCOMPARE(QCoro::waitFor(std::move(first)), false);
         QCOMPARE(QCoro::waitFor(std::move(second)), true);
@@ -360,7 +394,7 @@ private Q_SLOTS:
     {
         const auto cycle = [this](int i) {
             MpvPlayer player(quiet());
-            const QString address = i % 2 ? TestMedia::movie() : m_http->url("/movie.mkv").toString();
+            const QString address = i % 2 ? TestMedia::movie() : movie();
             QVERIFY(QCoro::waitFor(player.openAsync(address, i % 3 == 0)));
             player.stop();
             player.release();
@@ -386,7 +420,17 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<HttpResponder> m_http;
+    // Stream addresses of the simulator's demo account.
+    QString live(int id = ProviderSim::kLiveId) const
+    {
+        return m_sim->baseUrl().toString() + QStringLiteral("/demo/demo/%1").arg(id);
+    }
+    QString movie(const QString &file = QStringLiteral("1001.mkv")) const
+    {
+        return m_sim->baseUrl().toString() + QStringLiteral("/movie/demo/demo/") + file;
+    }
+
+    std::unique_ptr<ProviderSim> m_sim;
 };
 
 QTEST_GUILESS_MAIN(TestMpvPlayer)

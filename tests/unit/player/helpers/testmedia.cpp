@@ -102,29 +102,4 @@ QString TestMedia::colours()
     return ok && QFile::rename(part, out) ? out : QString{};
 }
 
-QString TestMedia::liveFolder()
-{
-    const QString dir = directory() + QStringLiteral("/live");
-    if (QFileInfo::exists(dir + QStringLiteral("/live.m3u8")))
-        return dir;
-    QDir().mkpath(dir);
-    const bool ok = runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                               QStringLiteral("testsrc2=size=320x180:rate=25:duration=8"),
-                               QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                               QStringLiteral("sine=frequency=440:sample_rate=48000:duration=8"),
-                               QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                               QStringLiteral("ultrafast"), QStringLiteral("-g"), QStringLiteral("25"),
-                               QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                               QStringLiteral("-c:a"), QStringLiteral("aac"),
-                               QStringLiteral("-f"), QStringLiteral("hls"), QStringLiteral("-hls_time"),
-                               QStringLiteral("1"), QStringLiteral("-hls_list_size"), QStringLiteral("0"),
-                               QStringLiteral("-hls_flags"), QStringLiteral("omit_endlist"),
-                               QStringLiteral("-hls_segment_filename"), dir + QStringLiteral("/seg%d.ts"),
-                               dir + QStringLiteral("/live.part.m3u8")},
-                              dir + QStringLiteral("/live.m3u8"));
-    return ok && QFile::rename(dir + QStringLiteral("/live.part.m3u8"), dir + QStringLiteral("/live.m3u8"))
-        ? dir
-        : QString{};
-}
-
 } // namespace orvane::test

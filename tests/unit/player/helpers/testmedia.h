@@ -15,9 +15,6 @@ struct TestMedia
     // 3 s, 320x180: upper half pure red, lower half pure blue, one subtitle
     // line shown during the whole clip, no audio.
     static QString colours();
-    // Folder with an HLS playlist "live.m3u8" without an end marker, so
-    // players treat it as a live channel (1 s segments, 8 s in all).
-    static QString liveFolder();
     static QString directory();
 };
 
