@@ -199,6 +199,7 @@ void MpvPlayer::open(const QString &address, bool autoplay)
     resetMedia();
     m_errorText.clear();
     m_lastLogError.clear();
+    m_endError = 0;
     m_pendingAddress = address.trimmed();
     m_pendingAutoplay = autoplay;
     m_openPending = true;
@@ -350,6 +351,7 @@ void MpvPlayer::stop()
         return;
     finishOpen(false, {});
     m_pendingAddress.clear();
+    m_endError = 0;
     m_loadIssued = false;
     m_entryStarted = false;
     m_loadSerial = 0;
@@ -454,10 +456,18 @@ void MpvPlayer::drainEvents()
     while (true) {
         mpv_event *event = mpv_wait_event(core->handle(), 0);
         if (!event || event->event_id == MPV_EVENT_NONE)
-            return;
+            break;
         handleEvent(*event);
         if (!self || m_core != core)
             return;
+    }
+    if (m_endError != 0) {
+        const QString text = errorTextFor(m_endError, m_lastLogError);
+        m_endError = 0;
+        const bool wasOpening = m_openPending;
+        fail(text);
+        if (self && m_core == core && wasOpening)
+            finishOpen(false, text);
     }
 }
 
@@ -520,13 +530,12 @@ void MpvPlayer::handleEvent(const mpv_event &event)
             break;
         m_entryStarted = false;
         if (data->reason == MPV_END_FILE_REASON_ERROR) {
-            const QString text = errorTextFor(data->error, m_lastLogError);
-            const bool wasOpening = m_openPending;
             m_fileLoaded = false;
             updatePlaying();
-            fail(text);
-            if (wasOpening)
-                finishOpen(false, text);
+            // libmpv hands out queued log lines only after its events; the
+            // line naming the cause (HTTP status, refused connection) comes
+            // with the rest of this batch, so the failure is reported then.
+            m_endError = data->error;
         } else if (data->reason == MPV_END_FILE_REASON_EOF) {
             // Only reached when libmpv cannot keep the last frame open.
             m_eof = true;

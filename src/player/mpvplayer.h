@@ -199,6 +199,7 @@ private:
     bool m_videoAttached{false};
     quint64 m_loadSerial{0};
     QString m_lastLogError;
+    int m_endError{0};
 
     bool m_pause{true};
     bool m_pausedForCache{false};
