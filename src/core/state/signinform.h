@@ -18,6 +18,7 @@ class AuthBloc;
 class SignInForm : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("core/state/authbloc.h")
     Q_PROPERTY(orvane::AuthBloc *authBloc READ authBloc WRITE setAuthBloc NOTIFY authBlocChanged)
     // The television layout reads links untrimmed and confirms a good one with
     // a notification; the pointer layout trims and closes its dialog silently.

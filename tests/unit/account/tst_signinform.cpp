@@ -236,7 +236,10 @@ private Q_SLOTS:
     {
         QCOMPARE(form(false)->loginFailedMessage(), QStringLiteral("Please Check Your Credentials And Try Again!"));
         QCOMPARE(form(true)->loginFailedMessage(), QStringLiteral("Please Check Your IPTV Credentials And Try Again !"));
-        auto f = form(false);
+        auto f = std::make_unique<SignInForm>();
+        // As QML sets it: through the property, from a plain object pointer.
+        QVERIFY(f->setProperty("authBloc", QVariant::fromValue<QObject *>(m_bloc.get())));
+        QCOMPARE(f->authBloc(), m_bloc.get());
         f->setPassword(QStringLiteral("abcdef"));
         QCOMPARE(f->maskedPassword(), QString(6, QChar(0x2022)));
     }
