@@ -478,7 +478,13 @@ void MpvPlayer::handleEvent(const mpv_event &event)
         const auto *message = static_cast<const mpv_event_log_message *>(event.data);
         const QString text = redactSecrets(
             QString::fromUtf8(message->prefix) + QStringLiteral(": ") + QString::fromUtf8(message->text).trimmed());
-        if (message->log_level <= MPV_LOG_LEVEL_ERROR)
+        // Probing for hardware decoders that this machine lacks is expected
+        // and would otherwise add an error line to every open.
+        const bool hwdecProbe = qstrcmp(message->prefix, "vaapi") == 0 || qstrcmp(message->prefix, "vdpau") == 0
+            || text.contains(QLatin1String("AVHWDeviceContext"));
+        if (hwdecProbe)
+            qCDebug(lcPlayer).noquote() << "mpv:" << text;
+        else if (message->log_level <= MPV_LOG_LEVEL_ERROR)
             qCWarning(lcPlayer).noquote() << "mpv error:" << text;
         else if (message->log_level <= MPV_LOG_LEVEL_WARN)
             qCWarning(lcPlayer).noquote() << "mpv:" << text;
