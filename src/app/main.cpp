@@ -3,6 +3,7 @@
 
 #include "core/store/keyvaluestore.h"
 #include "core/util/logging.h"
+#include "imagecache.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -78,6 +79,7 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    orvane::installImageCache(engine);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/qml/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

@@ -1,3 +1,4 @@
+#include "imagecache.h"
 #include "myapp.h"
 #include "providersim.h"
 
@@ -42,6 +43,8 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // Pictures are cached inside the throw-away folder, never the user's cache.
+        orvane::installImageCache(*engine, m_dataDir.filePath(QStringLiteral("image-cache")));
         // Tests reach the simulator (its address; "demo"/"demo" signs in) and
         // the data folder through these.
         engine->rootContext()->setContextProperty(QStringLiteral("testProviderUrl"),

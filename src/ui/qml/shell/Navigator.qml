@@ -12,7 +12,10 @@ QtObject {
 
     // Route name → screen file. A route appears here once its screen exists.
     readonly property var routes: ({
-        "/": "../screens/SplashScreen.qml"
+        "/": "../screens/SplashScreen.qml",
+        "/categories-live": "../screens/browse/LiveCategoriesScreen.qml",
+        "/categories-movie": "../screens/browse/MovieCategoriesScreen.qml",
+        "/categories-series": "../screens/browse/SeriesCategoriesScreen.qml"
     })
 
     property var _resultHandlers: []

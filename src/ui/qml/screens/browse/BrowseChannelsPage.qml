@@ -1,0 +1,44 @@
+import QtQuick
+import Orvane
+
+// The movie and series grids: ask the shared channels holder for the category
+// on opening, then show its posters 6, 5 or 4 to a row by the window's width.
+BrowsePage {
+    id: page
+    // The category shown; the empty text for a category without id.
+    property string categoryId: ""
+    // The holder's content kind: live 0, movies 1, series 2.
+    property int kind: 1
+    // Details screen opened for a chosen tile and the names of its arguments.
+    property string detailsScreen: ""
+    property string detailsIdArgument: ""
+    property string detailsRecordArgument: ""
+
+    holderName: "ChannelsBloc"
+    modelProperty: "channels"
+    nameRole: "name"
+    cellAspect: 0.7
+    countSuffix: " Movies"
+    titleQueryPrefix: "Search Results for \""
+    columnsFor: page._getCrossAxisCount
+
+    // Wider than 1200: 6; wider than 800: 5; else 4.
+    function _getCrossAxisCount(width) {
+        return width > 1200 ? 6 : width > 800 ? 5 : 4
+    }
+
+    tile: Component {
+        BrowsePosterCell {
+            onChosen: (row) => {
+                const record = page.filter.get(row)
+                const id = typeof record[page.idRole] === "string" ? record[page.idRole] : ""
+                const args = {}
+                args[page.detailsIdArgument] = id
+                args[page.detailsRecordArgument] = record
+                page.openScreen(page.detailsScreen, args)
+            }
+        }
+    }
+
+    Component.onCompleted: source.send("getLiveChannels", [categoryId, kind])
+}

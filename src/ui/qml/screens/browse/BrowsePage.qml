@@ -1,0 +1,241 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Orvane
+
+// One design behind the category screens and the movie and series grids: the
+// top bar with the search, then the list, empty or error view for the holder's
+// state, and the scroll-to-top button. Each screen gives its texts, its holder
+// and its tile.
+Item {
+    id: page
+
+    // The holder: named (the application's singleton) or handed in.
+    property string holderName: ""
+    property QtObject holder: null
+    // The holder state (end of its name) that carries this screen's list.
+    property string listState: "Success"
+    property string modelProperty: ""
+    // The role of the name shown and searched.
+    property string nameRole: "name"
+    // The role handed on when a tile is chosen, and the picture's role.
+    property string idRole: ""
+    property string pictureRole: ""
+
+    property Component appBar: null
+    property Component tile: null
+    // Columns for a width, and cell width / cell height.
+    property var columnsFor: function(width) { return 3 }
+    property real cellAspect: 5.0
+
+    property string titleNoQuery: ""
+    property string titleQueryPrefix: "Search Results For \""
+    property string countSuffix: " Categories"
+    property bool liveBadge: false
+    property string emptyHeading: ""
+    property string emptyLineNoQuery: ""
+    property string emptyLineWithQuery: "Try Searching With Different Keywords"
+    property string errorHeading: "Failed To Load Data"
+    property string errorLine: "Please Check Your Connection And Try Again"
+
+    // The search text as last typed, lower-cased.
+    readonly property string query: filter.query
+    property bool topButtonHidden: true
+    readonly property string title: query.length === 0 ? titleNoQuery : titleQueryPrefix + query + "\""
+    readonly property string countText: filter.count + countSuffix
+    // "loading", "list", "empty" or "error": what the content area shows.
+    readonly property string view: source.status === BrowseSource.Loading ? "loading"
+                                 : source.status === BrowseSource.Error ? "error"
+                                 : filter.count > 0 ? "list" : "empty"
+    readonly property alias source: source
+    readonly property alias filter: filter
+    readonly property alias grid: grid
+    readonly property alias bar: barLoader.item
+    readonly property int columns: grid.columns
+
+    // Opens a catalogue screen by its type name when the program has it;
+    // screens still to come are only noted in the log.
+    function openScreen(name, properties) {
+        const url = BrowseScreenFinder.url(name)
+        if (url.length === 0) {
+            console.log("Screen not available:", name)
+            return null
+        }
+        return Navigator.push(url, properties || {})
+    }
+
+    // The search action handed to the top bar.
+    function search(text) {
+        filter.query = text
+    }
+    function scrollToTop() {
+        topButtonHidden = true
+        toTop.from = grid.contentY
+        toTop.to = grid.originY
+        toTop.restart()
+    }
+
+    BrowseSource {
+        id: source
+        holderName: page.holderName
+        holder: page.holder
+        listState: page.listState
+        modelProperty: page.modelProperty
+    }
+    BrowseFilterModel {
+        id: filter
+        sourceModel: source.status === BrowseSource.List ? source.model : null
+        filterRoleName: page.nameRole
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Theme.decorBackground
+    }
+
+    Loader {
+        id: barLoader
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: Sizes.h(15)
+        sourceComponent: page.appBar
+        onLoaded: item.searchAction = page.search
+    }
+
+    Item {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: barLoader.bottom
+        anchors.bottom: parent.bottom
+
+        BusyIndicator {
+            objectName: "loadingIndicator"
+            anchors.centerIn: parent
+            running: page.view === "loading"
+            visible: running
+        }
+
+        BrowseMessageView {
+            objectName: "emptyView"
+            anchors.centerIn: parent
+            visible: page.view === "empty"
+            icon: "empty"
+            tint: "#9E9E9E"
+            heading: page.emptyHeading
+            line: page.query.length === 0 ? page.emptyLineNoQuery : page.emptyLineWithQuery
+        }
+
+        BrowseMessageView {
+            objectName: "errorView"
+            anchors.centerIn: parent
+            visible: page.view === "error"
+            icon: "warning"
+            tint: "#EF5350"
+            heading: page.errorHeading
+            line: page.errorLine
+        }
+
+        Item {
+            id: listView
+            objectName: "listView"
+            anchors.fill: parent
+            anchors.leftMargin: Sizes.w(2)
+            anchors.rightMargin: Sizes.w(2)
+            visible: page.view === "list"
+
+            Item {
+                id: header
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: Math.max(titleText.implicitHeight, badge.implicitHeight) + Sizes.h(2)
+                Text {
+                    id: titleText
+                    objectName: "title"
+                    anchors.left: parent.left
+                    anchors.right: badge.left
+                    anchors.rightMargin: Sizes.w(2)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: page.title
+                    color: "white"
+                    font: Theme.headlineMedium
+                    elide: Text.ElideRight
+                }
+                BrowseCountBadge {
+                    id: badge
+                    objectName: "countBadge"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: page.countText
+                    live: page.liveBadge
+                }
+            }
+
+            GridView {
+                id: grid
+                objectName: "grid"
+                readonly property int columns: Math.max(1, page.columnsFor(page.width))
+                readonly property Item page: page
+                property real lastContentY: 0
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: header.bottom
+                anchors.bottom: parent.bottom
+                // Tiles overflow the grid's edge by their focus margin; the
+                // surroundings stay visible.
+                clip: true
+                model: page.view === "list" ? filter : null
+                cellWidth: width / columns
+                cellHeight: cellWidth / page.cellAspect
+                // One row beyond each edge is built ahead, so arrow keys find
+                // the next row and scrolling meets ready tiles.
+                cacheBuffer: Math.ceil(cellHeight)
+                boundsBehavior: Flickable.DragAndOvershootBounds
+                reuseItems: true
+                delegate: page.tile
+                onContentYChanged: {
+                    // Toward the end shows the button, toward the start hides it.
+                    if (contentY > lastContentY && page.topButtonHidden && !toTop.running)
+                        page.topButtonHidden = false
+                    else if (contentY < lastContentY && !page.topButtonHidden)
+                        page.topButtonHidden = true
+                    lastContentY = contentY
+                }
+                NumberAnimation {
+                    id: toTop
+                    property bool focusAfter: false
+                    // The first tile exists only once the top is in view.
+                    onFinished: {
+                        if (focusAfter)
+                            FocusNavigator.focusFirst(grid)
+                        focusAfter = false
+                    }
+                    target: grid
+                    property: "contentY"
+                    duration: 400
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: [0.25, 0.1, 0.25, 1.0, 1.0, 1.0]
+                }
+            }
+        }
+    }
+
+    BrowseIconButton {
+        id: topButton
+        objectName: "scrollTopButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: Sizes.w(1)
+        anchors.bottomMargin: Sizes.h(3)
+        visible: !page.topButtonHidden && page.view === "list"
+        icon: "up"
+        iconSize: 30
+        restColor: Theme.accent
+        onActivated: {
+            // The button goes at once; the keyboard continues from the first tile.
+            toTop.focusAfter = activeFocus
+            page.scrollToTop()
+        }
+    }
+}

@@ -1,0 +1,22 @@
+import QtQuick
+import Orvane
+
+// The live categories; choosing one opens its channels.
+BrowsePage {
+    id: screen
+    objectName: "LiveCategoriesScreen"
+    holderName: "LiveCatyBloc"
+    modelProperty: "categories"
+    nameRole: "categoryName"
+    idRole: "categoryId"
+    appBar: Component { AppBarLive {} }
+    liveBadge: true
+    titleNoQuery: "All Live TV Categories"
+    emptyHeading: "No Live Channels Found"
+    emptyLineNoQuery: "No Live TV Categories Available"
+    tile: Component {
+        BrowseCategoryCell {
+            onChosen: (categoryId) => screen.openScreen("LiveChannelsScreen", { categoryId: categoryId })
+        }
+    }
+}

@@ -1,0 +1,20 @@
+import QtQuick
+import Orvane
+
+// The series of one category.
+BrowseChannelsPage {
+    objectName: "SeriesChannels"
+    kind: 2
+    listState: "SeriesSuccess"
+    idRole: "seriesId"
+    pictureRole: "cover"
+    appBar: Component { AppBarSeries {} }
+    titleNoQuery: "Series Collection"
+    countSuffix: " Series"
+    emptyHeading: "No Series Found"
+    emptyLineNoQuery: "No Series Available In This Category"
+    errorHeading: "Failed To Load Series"
+    detailsScreen: "SerieContent"
+    detailsIdArgument: "seriesId"
+    detailsRecordArgument: "channelSerie"
+}

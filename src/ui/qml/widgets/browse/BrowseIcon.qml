@@ -1,0 +1,17 @@
+import QtQuick
+import Orvane
+
+// One icon of BrowseIcons at a given size and colour.
+Image {
+    property string name: ""
+    property color color: "white"
+    property bool filled: false
+    property real size: 24
+
+    width: size
+    height: size
+    sourceSize: Qt.size(Math.ceil(size), Math.ceil(size))
+    source: name.length > 0 ? BrowseIcons.source(name, color, filled) : ""
+    fillMode: Image.PreserveAspectFit
+    smooth: true
+}

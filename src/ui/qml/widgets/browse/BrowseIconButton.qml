@@ -1,0 +1,30 @@
+import QtQuick
+import Orvane
+
+// A round icon button of the top bars and the scroll-to-top button: the focus
+// colour fills it while it has the keyboard focus.
+FocusControl {
+    id: button
+    property string icon: ""
+    property bool filled: false
+    property color iconColor: "white"
+    property color restColor: "transparent"
+    property real iconSize: 26
+
+    showFocusFrame: false
+    implicitWidth: iconSize + 18
+    implicitHeight: iconSize + 18
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: button.activeFocus ? Theme.focus : button.restColor
+    }
+    BrowseIcon {
+        anchors.centerIn: parent
+        size: button.iconSize
+        name: button.icon
+        color: button.iconColor
+        filled: button.filled
+    }
+}

@@ -1,0 +1,27 @@
+pragma Singleton
+import QtQuick
+
+// Line icons of the browsing screens, drawn from SVG text so that every tile
+// showing the same icon shares one decoded picture.
+QtObject {
+    readonly property var paths: ({
+        "search": '<circle cx="10.5" cy="10.5" r="6.5"/><path d="M15.5 15.5L21 21"/>',
+        "close": '<path d="M5 5L19 19M19 5L5 19"/>',
+        "back": '<path d="M15 4L7 12L15 20"/>',
+        "up": '<path d="M5 15.5L12 8.5L19 15.5"/>',
+        "heart": '<path d="M12 20.5s-7.5-4.6-9.3-9.3C1.3 7.6 3.6 4.5 7 4.5c2.1 0 3.6 1.2 5 3 1.4-1.8 2.9-3 5-3 3.4 0 5.7 3.1 4.3 6.7C19.5 15.9 12 20.5 12 20.5z"/>',
+        "tv": '<rect x="2.5" y="6" width="19" height="12.5" rx="2"/><path d="M8 21.5h8M8 2.5l4 3.5 4-3.5"/>',
+        "film": '<rect x="3" y="3" width="18" height="18" rx="2"/><path d="M7.5 3v18M16.5 3v18M3 7.5h4.5M3 12h18M3 16.5h4.5M16.5 7.5H21M16.5 16.5H21"/>',
+        "warning": '<path d="M12 3L22 20.5H2Z"/><path d="M12 9.5v5M12 17.2v0.3"/>',
+        "empty": '<path d="M3 13.5L6 5h12l3 8.5V19H3z"/><path d="M3 13.5h5l1.2 2.5h5.6l1.2-2.5h5"/>'
+    })
+
+    // name: a key of paths; filled: paint the inside too (the filled heart).
+    function source(name, color, filled) {
+        const c = String(color)
+        const body = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="'
+            + (filled ? c : "none") + '" stroke="' + c + '" stroke-width="2" '
+            + 'stroke-linecap="round" stroke-linejoin="round">' + (paths[name] || "") + '</svg>'
+        return "data:image/svg+xml;utf8," + encodeURIComponent(body)
+    }
+}

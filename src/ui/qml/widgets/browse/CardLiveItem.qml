@@ -1,0 +1,41 @@
+import QtQuick
+import Orvane
+
+// A category tile: a television icon and the name on one line.
+FocusControl {
+    id: tile
+    property string name: ""
+
+    showFocusFrame: false
+    focusRadius: 12
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: tile.activeFocus ? Theme.focus : "#2EFFFFFF"
+        border.width: 1
+        border.color: tile.activeFocus ? Theme.focus : "#1FFFFFFF"
+    }
+    Row {
+        anchors.fill: parent
+        anchors.leftMargin: Sizes.w(1.5)
+        anchors.rightMargin: Sizes.w(1.5)
+        spacing: Sizes.w(1)
+        BrowseIcon {
+            id: tvIcon
+            anchors.verticalCenter: parent.verticalCenter
+            size: Math.min(40, tile.height * 0.5)
+            name: "tv"
+            color: "white"
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - tvIcon.width - parent.spacing
+            text: tile.name
+            color: "white"
+            font: Theme.headlineSmall
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+    }
+}

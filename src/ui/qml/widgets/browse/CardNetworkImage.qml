@@ -1,0 +1,54 @@
+import QtQuick
+import Orvane
+
+// A picture from a provider's address, cropped to cover the box and faded in;
+// the film placeholder stands while it loads, when it fails and when the
+// address is not usable (absent, empty or "null" in any case), in which case
+// nothing is requested at all.
+Item {
+    id: root
+    // The address as the record holds it (text, null or undefined).
+    property var address
+    readonly property bool usable: typeof address === "string" && address.length > 0
+                                   && address.toLowerCase() !== "null"
+    readonly property bool loaded: picture.status === Image.Ready
+    readonly property alias status: picture.status
+
+    clip: true
+
+    Rectangle {
+        objectName: "placeholder"
+        anchors.fill: parent
+        color: Theme.placeholder
+        visible: !root.loaded || picture.opacity < 1
+        BrowseIcon {
+            anchors.centerIn: parent
+            size: 40
+            name: "film"
+            color: "#9E9E9E"
+        }
+    }
+    Image {
+        id: picture
+        anchors.fill: parent
+        // Asked for once the box has its size: every new decoding size is a new load.
+        source: root.usable && root.width > 0 && root.height > 0 ? root.address : ""
+        // Decoded near the width shown, in steps, so that the layout settling
+        // (the name's line finding its height) starts no second load; a poster
+        // wall stays light on memory.
+        sourceSize.width: Math.ceil(root.width / 32) * 32
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        cache: true
+        opacity: 0
+        states: State {
+            name: "shown"
+            when: picture.status === Image.Ready
+            PropertyChanges { target: picture; opacity: 1 }
+        }
+        transitions: Transition {
+            to: "shown"
+            NumberAnimation { property: "opacity"; duration: 300 }
+        }
+    }
+}

@@ -1,0 +1,202 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtTest
+import Orvane
+
+// The three category screens over stand-in holders: their texts per holder
+// state, the search rules, the count, and the scroll-to-top button.
+Item {
+    id: root
+    width: 1600
+    height: 900
+
+    QtObject {
+        id: holder
+        property string state: "Initial"
+        property ListModel categories: ListModel {}
+    }
+
+    Component { id: liveScreen; LiveCategoriesScreen { width: root.width; height: root.height } }
+    Component { id: movieScreen; MovieCategoriesScreen { width: root.width; height: root.height } }
+    Component { id: seriesScreen; SeriesCategoriesScreen { width: root.width; height: root.height } }
+
+    TestCase {
+        id: test
+        name: "CategoryScreens"
+        when: windowShown
+
+        property var screen: null
+
+        function fill(names) {
+            holder.state = "Loading"
+            holder.categories.clear()
+            for (let i = 0; i < names.length; ++i)
+                holder.categories.append({ categoryName: names[i], categoryId: String(10 + i) })
+            holder.state = "Success"
+        }
+        function open(component) {
+            screen = createTemporaryObject(component, root, { holder: holder })
+            verify(screen)
+            return screen
+        }
+        function shown(name) {
+            const item = findChild(screen, name)
+            return item !== null && item.visible
+        }
+        function text(name) { return findChild(screen, name).text }
+        function field() { return findChild(screen, "searchField") }
+        function openSearch() {
+            mouseClick(findChild(screen, "searchButton"))
+            tryCompare(field(), "visible", true)
+            field().forceActiveFocus()
+        }
+        function type(chars) {
+            for (let i = 0; i < chars.length; ++i)
+                keyClick(chars[i])
+        }
+        function tileNames() {
+            const grid = findChild(screen, "grid")
+            const names = []
+            for (let i = 0; i < grid.count; ++i) {
+                grid.positionViewAtIndex(i, GridView.Visible)
+                const cell = grid.itemAtIndex(i)
+                names.push(cell ? cell.children[0].name : "?")
+            }
+            return names
+        }
+
+        function init() { holder.state = "Initial"; holder.categories.clear() }
+
+        function test_viewsPerState_data() {
+            return [
+                { tag: "live", component: liveScreen, title: "All Live TV Categories",
+                  emptyHeading: "No Live Channels Found", emptyLine: "No Live TV Categories Available" },
+                { tag: "movie", component: movieScreen, title: "All Movie Categories",
+                  emptyHeading: "No Categories Found", emptyLine: "No Movie Categories Available" },
+                { tag: "series", component: seriesScreen, title: "All Series Categories",
+                  emptyHeading: "No Series Found", emptyLine: "No Series Categories Available" },
+            ]
+        }
+        function test_viewsPerState(data) {
+            open(data.component)
+            // Initial: no load was ever started.
+            verify(shown("errorView"))
+            compare(findChild(findChild(screen, "errorView"), "heading").text, "Failed To Load Data")
+            compare(findChild(findChild(screen, "errorView"), "line").text,
+                    "Please Check Your Connection And Try Again")
+            verify(!shown("listView"))
+            verify(!shown("scrollTopButton"))
+
+            holder.state = "Loading"
+            verify(shown("loadingIndicator"))
+            verify(!shown("errorView"))
+
+            holder.state = "Success"  // a failed load: an empty list
+            verify(shown("emptyView"))
+            compare(findChild(findChild(screen, "emptyView"), "heading").text, data.emptyHeading)
+            compare(findChild(findChild(screen, "emptyView"), "line").text, data.emptyLine)
+            verify(!shown("countBadge"))
+
+            fill(["News & Info", "Sports"])
+            verify(shown("listView"))
+            compare(text("title"), data.title)
+            compare(findChild(screen, "countText").text, "2 Categories")
+            compare(screen.columns, 3)
+            compare(tileNames(), ["News & Info", "Sports"])
+        }
+
+        function test_searchRules() {
+            open(liveScreen)
+            fill(["News & Info", "Sports", "ESPORTS", "Kids", "Sport ⚽"])
+            verify(!field().visible, "the search starts closed")
+            openSearch()
+            compare(field().text, "")
+            type("spo")
+            compare(screen.query, "spo")
+            compare(text("title"), "Search Results For \"spo\"")
+            compare(tileNames(), ["Sports", "ESPORTS", "Sport ⚽"])
+            compare(findChild(screen, "countText").text, "3 Categories")
+
+            field().selectAll()
+            type("SPORT")
+            compare(field().text, "SPORT")
+            compare(screen.query, "sport")
+            compare(text("title"), "Search Results For \"sport\"")
+            compare(tileNames(), ["Sports", "ESPORTS", "Sport ⚽"])
+
+            field().selectAll()
+            keyClick(Qt.Key_Space)
+            compare(screen.query, " ")
+            compare(tileNames(), ["News & Info", "Sport ⚽"])
+
+            field().selectAll()
+            type("kids")
+            compare(findChild(screen, "countText").text, "1 Categories")
+
+            type("x")
+            verify(shown("emptyView"))
+            compare(findChild(findChild(screen, "emptyView"), "line").text,
+                    "Try Searching With Different Keywords")
+
+            mouseClick(findChild(screen, "searchCloseButton"))
+            verify(!field().visible)
+            compare(screen.query, "")
+            compare(text("title"), "All Live TV Categories")
+            compare(tileNames().length, 5)
+            openSearch()
+            compare(field().text, "", "reopening shows an empty field")
+        }
+
+        function test_newListKeepsTheQuery() {
+            open(movieScreen)
+            fill(["Action", "Drama"])
+            openSearch()
+            type("act")
+            compare(tileNames(), ["Action"])
+            fill(["Action", "Drama", "Action Classics"])
+            compare(tileNames(), ["Action", "Action Classics"])
+        }
+
+        function test_searchButtonOnEveryBar() {
+            for (const component of [liveScreen, movieScreen, seriesScreen]) {
+                open(component)
+                verify(shown("searchButton"))
+                verify(!shown("favoriteButton"), "the category screens give no favourite action")
+                verify(shown("backButton"))
+            }
+        }
+
+        function test_scrollToTopButton() {
+            open(seriesScreen)
+            const names = []
+            for (let i = 0; i < 120; ++i)
+                names.push("Category " + i)
+            fill(names)
+            const grid = findChild(screen, "grid")
+            const button = findChild(screen, "scrollTopButton")
+            verify(!button.visible, "hidden when the screen opens")
+            grid.contentY = 300
+            verify(button.visible, "shown on the first scroll toward the end")
+            grid.contentY = 200
+            verify(!button.visible, "hidden on scrolling back")
+            grid.contentY = 900
+            verify(button.visible)
+            mouseClick(button)
+            verify(!button.visible, "hidden at once when pressed")
+            tryCompare(grid, "contentY", grid.originY, 2000)
+            verify(!button.visible)
+        }
+
+        function test_choosingALiveCategoryWithoutItsScreenDoesNothing() {
+            if (BrowseScreenFinder.url("LiveChannelsScreen") !== "")
+                skip("the live channels screen exists")
+            open(liveScreen)
+            fill(["News"])
+            const grid = findChild(screen, "grid")
+            const tile = grid.itemAtIndex(0).children[0]
+            tile.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            verify(screen.visible)
+        }
+    }
+}

@@ -1,0 +1,88 @@
+#include "imagecache.h"
+#include "providersim.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestImageCache : public QObject
+{
+    Q_OBJECT
+
+    static QByteArray fetch(QNetworkAccessManager *manager, const QUrl &url, bool *fromCache, int *status)
+    {
+        std::unique_ptr<QNetworkReply> reply(manager->get(QNetworkRequest(url)));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        if (!reply->isFinished() && !finished.wait(10000))
+            return {};
+        *fromCache = reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
+        *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return reply->readAll();
+    }
+
+private Q_SLOTS:
+    void pictureComesFromDiskTheSecondTime()
+    {
+        orvane::sim::ProviderSim sim;
+        QVERIFY(sim.start(0));
+        QTemporaryDir dir;
+        const QString cacheDir = dir.filePath(u"images"_s);
+        const QUrl poster = sim.baseUrl().resolved(QUrl(u"/images/poster/1001.png"_s));
+
+        bool fromCache = true;
+        int status = 0;
+        {
+            orvane::ImageCacheFactory factory(cacheDir);
+            std::unique_ptr<QNetworkAccessManager> manager(factory.create(nullptr));
+            QVERIFY(qobject_cast<QNetworkDiskCache *>(manager->cache()));
+            const QByteArray first = fetch(manager.get(), poster, &fromCache, &status);
+            QCOMPARE(status, 200);
+            QVERIFY(!fromCache);
+            QVERIFY(first.startsWith("\x89PNG"));
+        }
+        const qsizetype served = sim.requests().size();
+
+        // A new manager (another image thread, or the next run) over the same folder.
+        orvane::ImageCacheFactory factory(cacheDir);
+        std::unique_ptr<QNetworkAccessManager> manager(factory.create(nullptr));
+        const QByteArray second = fetch(manager.get(), poster, &fromCache, &status);
+        QVERIFY(fromCache);
+        QVERIFY(second.startsWith("\x89PNG"));
+        QCOMPARE(sim.requests().size(), served);
+    }
+
+    void failedPictureIsNotKept()
+    {
+        orvane::sim::ProviderSim sim;
+        QVERIFY(sim.start(0));
+        sim.setFault(u"/images/"_s, orvane::sim::Fault{0, 404, orvane::sim::Fault::Body::Normal});
+        QTemporaryDir dir;
+        orvane::ImageCacheFactory factory(dir.filePath(u"images"_s));
+        std::unique_ptr<QNetworkAccessManager> manager(factory.create(nullptr));
+        const QUrl poster = sim.baseUrl().resolved(QUrl(u"/images/poster/1002.png"_s));
+        bool fromCache = false;
+        int status = 0;
+        fetch(manager.get(), poster, &fromCache, &status);
+        QCOMPARE(status, 404);
+        sim.clearFaults();
+        fetch(manager.get(), poster, &fromCache, &status);
+        QCOMPARE(status, 200);
+        QVERIFY(!fromCache);
+    }
+
+    void defaultFolderIsInTheUsersCache()
+    {
+        QVERIFY(orvane::defaultImageCacheDirectory().endsWith(u"/images"_s));
+        QCOMPARE(orvane::ImageCacheFactory().directory(), orvane::defaultImageCacheDirectory());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImageCache)
+#include "tst_imagecache.moc"
