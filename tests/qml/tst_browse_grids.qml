@@ -14,7 +14,8 @@ Item {
     QtObject {
         id: holder
         property string state: "ChannelsLoading"
-        property ListModel channels: ListModel {}
+        property ListModel movieChannels: ListModel {}
+        property alias seriesChannels: holder.movieChannels
         property var requests: []
         function getLiveChannels(categoryId, kind) {
             requests.push([categoryId, kind])
@@ -43,9 +44,9 @@ Item {
         function cleanupTestCase() { testProvider.requestReceived.disconnect(countRequest) }
 
         function fillMovies(names, kindState) {
-            holder.channels.clear()
+            holder.movieChannels.clear()
             for (let i = 0; i < names.length; ++i)
-                holder.channels.append({ name: names[i], streamId: String(100 + i),
+                holder.movieChannels.append({ name: names[i], streamId: String(100 + i),
                                          streamIcon: "null", seriesId: String(200 + i), cover: "" })
             holder.state = kindState || "ChannelsMovieSuccess"
         }
@@ -65,7 +66,7 @@ Item {
         function init() {
             Navigator.stack = stack
             holder.requests = []
-            holder.channels.clear()
+            holder.movieChannels.clear()
             holder.state = "ChannelsLoading"
         }
         function cleanup() { stack.clear(StackView.Immediate) }
@@ -136,7 +137,7 @@ Item {
         function test_searchAndNamelessRecords() {
             open(movieGrid)
             fillMovies(["The Matrix", "Matrix Reloaded", "Heat", "Matrix Revolutions"])
-            holder.channels.append({ streamId: "999" }) // a record without a name
+            holder.movieChannels.append({ streamId: "999" }) // a record without a name
             holder.state = "ChannelsMovieSuccess"
             compare(findChild(screen, "countText").text, "5 Movies")
             const grid = findChild(screen, "grid")

@@ -15,7 +15,6 @@ BrowsePage {
     property string detailsRecordArgument: ""
 
     holderName: "ChannelsBloc"
-    modelProperty: "channels"
     nameRole: "name"
     cellAspect: 0.7
     countSuffix: " Movies"

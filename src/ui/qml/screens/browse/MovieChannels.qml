@@ -6,6 +6,7 @@ BrowseChannelsPage {
     objectName: "MovieChannels"
     kind: 1
     listState: "MovieSuccess"
+    modelProperty: "movieChannels"
     idRole: "streamId"
     pictureRole: "streamIcon"
     appBar: Component { AppBarMovie {} }

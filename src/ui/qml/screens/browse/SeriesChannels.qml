@@ -6,6 +6,7 @@ BrowseChannelsPage {
     objectName: "SeriesChannels"
     kind: 2
     listState: "SeriesSuccess"
+    modelProperty: "seriesChannels"
     idRole: "seriesId"
     pictureRole: "cover"
     appBar: Component { AppBarSeries {} }
