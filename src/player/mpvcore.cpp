@@ -9,7 +9,6 @@
 #include <mpv/client.h>
 
 #include <clocale>
-#include <thread>
 
 namespace orvane::player::detail {
 
@@ -102,14 +101,15 @@ std::shared_ptr<MpvCore> MpvCore::create(const Options &options)
     }
     mpv_request_log_messages(handle, "warn");
 
-    // The last owner may be the scene-graph thread; the core's shutdown can
-    // take a moment there, so it moves to a thread of its own.
+    // The last owner may be the scene-graph thread, which must not wait for
+    // the core to shut down: the GUI thread does it. Should the application
+    // be gone by then, the process is ending and the core goes with it.
     return std::shared_ptr<MpvCore>(new MpvCore(handle), [](MpvCore *core) {
         auto *app = QCoreApplication::instance();
         if (!app || QThread::currentThread() == app->thread())
             delete core;
         else
-            std::thread([core] { delete core; }).detach();
+            QMetaObject::invokeMethod(app, [core] { delete core; }, Qt::QueuedConnection);
     });
 }
 

@@ -6,6 +6,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -199,6 +201,41 @@ private Q_SLOTS:
         QVERIFY(!m_player->isPlaying());
     }
 
+    void usableFromQml()
+    {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import Orvane.Player
+            Item {
+                width: 320; height: 180
+                property alias player: player
+                property alias video: video
+                property string firstAudio: player.audioTracks[0].id
+                property int fill: video.fillMode
+                MpvPlayer { id: player }
+                MpvVideoItem { id: video; anchors.fill: parent; player: player; fillMode: MpvVideoItem.Fit }
+                WakeLock { active: true }
+            })",
+                          QUrl());
+        std::unique_ptr<QObject> root{component.create()};
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QCOMPARE(root->property("firstAudio").toString(), QStringLiteral("auto"));
+        QCOMPARE(root->property("fill").toInt(), int(MpvVideoItem::Fit));
+        auto *qmlPlayer = root->property("player").value<MpvPlayer *>();
+        QVERIFY(qmlPlayer);
+        auto *rootItem = qobject_cast<QQuickItem *>(root.get());
+        rootItem->setParentItem(m_window->contentItem());
+        rootItem->setPosition({40, 60});
+        QVERIFY(QMetaObject::invokeMethod(qmlPlayer, "open", Q_ARG(QString, TestMedia::colours()),
+                                          Q_ARG(bool, true)));
+        QTRY_VERIFY_WITH_TIMEOUT(qmlPlayer->isPlaying(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(isRed(pixel(200, 100)), 5000);
+        QVERIFY(QMetaObject::invokeMethod(qmlPlayer, "release"));
+        root.reset();
+    }
+
 private:
     void showItem(const QRectF &rect)
     {
@@ -235,6 +272,7 @@ int main(int argc, char *argv[])
 {
     player::prepareGraphics();
     QGuiApplication app(argc, argv);
+    MpvPlayer::registerQmlTypes();
     TestMpvVideoItem test;
     return QTest::qExec(&test, argc, argv);
 }
