@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Reading provider JSON while keeping what Qt's JSON classes lose: whether a
+// number was written as an integer or as a real (5 versus 5.0), which decides
+// the text a record keeps. Built on simdjson's on-demand parser so that a
+// 60 MB answer is read without building a document tree first.
+namespace orvane::json {
+
+enum class Kind : quint8 { Missing, Null, Bool, Number, String, Object, Array };
+
+// A decoded value, small answers only (details, guide). Texts are UTF-8.
+struct Node
+{
+    Kind kind{Kind::Missing};
+    std::string text; // String: its content; Number, Bool: canonical text
+    std::vector<std::pair<std::string, Node>> members; // Object, in answer order
+    std::vector<Node> items;                           // Array
+
+    // The last member with that key wins, as with any JSON object reader.
+    [[nodiscard]] const Node *find(std::string_view key) const;
+    [[nodiscard]] bool isObject() const { return kind == Kind::Object; }
+    [[nodiscard]] bool isArray() const { return kind == Kind::Array; }
+    [[nodiscard]] bool isNullOrMissing() const { return kind == Kind::Missing || kind == Kind::Null; }
+};
+
+// Compact JSON text of a node (objects and arrays that land in a text field).
+[[nodiscard]] std::string compactJson(const Node &node);
+
+// The value's text form: strings as they are, numbers in their canonical
+// text, booleans as true/false, containers as compact JSON; missing and null
+// give "null" (the plain text form of list records).
+[[nodiscard]] std::string plainText(const Node &node);
+// The account text rule: missing, null, empty or "null" in any case give no value.
+[[nodiscard]] std::optional<QString> accountText(const Node &node);
+[[nodiscard]] bool isNullWord(std::string_view text);
+
+// Canonical texts of JSON numbers: integers as written ("-0" reads 0), reals
+// in their shortest round-trip form with the decimal part always written.
+[[nodiscard]] std::string realText(double value);
+// Validates a JSON number token and gives its canonical text; nullopt when
+// the token is not a JSON number.
+[[nodiscard]] std::optional<std::string> numberText(std::string_view token);
+
+// Parses a whole answer. The buffer may grow by simdjson's padding (never copied
+// when it already has room). Fails on invalid JSON or trailing content.
+[[nodiscard]] std::optional<Node> parse(QByteArray &bytes, QString *error);
+
+// Node view of a Qt JSON value (stored records). Integral doubles read as
+// integers, since Qt does not keep that distinction.
+[[nodiscard]] Node fromQJsonValue(const QJsonValue &value);
+[[nodiscard]] QJsonValue toQJsonValue(const Node &node);
+
+// A JSON text literal for text (quotes and escapes added).
+[[nodiscard]] std::string quoteJson(std::string_view text);
+
+// How a list record turns one JSON value into its field.
+enum class Rule : quint8 {
+    Plain,   // plain text form: always a value, "null" for missing or null
+    Account, // account text rule: no value for missing, null, empty, "null"
+    Raw,     // kept as received: compact JSON text of the value, "null" when missing
+};
+
+// The fields of one list record as the reader hands them over: UTF-8 views
+// valid only during the callback.
+struct FieldSlots
+{
+    static constexpr int MaxFields = 16;
+    std::string_view text[MaxFields];
+    bool present[MaxFields]{};
+};
+
+struct ListSchema
+{
+    const std::string_view *keys;
+    const Rule *rules;
+    int count;
+};
+
+using RecordSink = void (*)(void *context, const FieldSlots &fields);
+
+// Streams a top-level JSON list of objects into records, one sink call per
+// element in order. Fails as a whole (false, error set) when the answer is not
+// valid JSON, not a list, or holds an element that is not an object.
+bool readList(QByteArray &bytes, const ListSchema &schema, RecordSink sink, void *context,
+              QString *error);
+// The same over bytes the caller keeps readable up to capacity (at least
+// size + 64: the parser reads ahead), e.g. a mapped file.
+bool readList(std::string_view bytes, size_t capacity, const ListSchema &schema, RecordSink sink,
+              void *context, QString *error);
+// The same rules applied to a stored (Qt JSON) object.
+void readObject(const QJsonObject &object, const ListSchema &schema, FieldSlots &fields,
+                std::string (&scratch)[FieldSlots::MaxFields]);
+
+} // namespace orvane::json
