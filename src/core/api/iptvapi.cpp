@@ -1,0 +1,323 @@
+#include "core/api/iptvapi.h"
+
+#include "core/api/httpclient.h"
+#include "core/api/localeapi.h"
+#include "core/util/logging.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QUrl>
+
+#include <QCoro/QCoroFuture>
+
+namespace orvane {
+
+namespace {
+
+quint64 nextSequence()
+{
+    // UI thread only; a plain counter orders arrivals.
+    static quint64 sequence = 0;
+    return ++sequence;
+}
+
+QString pathSegment(const std::optional<QString> &text)
+{
+    // Path-segment encoding: unreserved characters, sub-delimiters, ':' and '@'
+    // stay; '/', '?', '#', '%' and blanks are encoded.
+    return QString::fromLatin1(QUrl::toPercentEncoding(text.value_or(QString()), "!$&'()*+,;=:@"));
+}
+
+struct Credentials
+{
+    QString server, user, password;
+};
+
+Credentials credentialsOf(const UserModel &account)
+{
+    Credentials c;
+    if (account.serverInfo)
+        c.server = account.serverInfo->serverUrl.value_or(QString());
+    if (account.userInfo) {
+        c.user = account.userInfo->username.value_or(QString());
+        c.password = account.userInfo->password.value_or(QString());
+    }
+    return c;
+}
+
+// A blocking decode moved to a worker thread; the coroutine resumes on the UI thread.
+template <typename F>
+auto offThread(F &&work)
+{
+    return QtConcurrent::run(std::forward<F>(work));
+}
+
+} // namespace
+
+QByteArray IpTvApi::encodeQueryComponent(const QString &text)
+{
+    QByteArray out;
+    const QByteArray utf8 = text.toUtf8();
+    out.reserve(utf8.size());
+    static const char hex[] = "0123456789ABCDEF";
+    for (char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '.' || c == '_' || c == '~') {
+            out += char(c);
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xf];
+        }
+    }
+    return out;
+}
+
+QByteArray IpTvApi::encodeQuery(const QList<std::pair<QString, std::optional<QString>>> &params)
+{
+    QByteArray query;
+    for (const auto &[name, value] : params) {
+        if (!query.isEmpty())
+            query += '&';
+        query += encodeQueryComponent(name);
+        if (value) {
+            query += '=';
+            query += encodeQueryComponent(*value);
+        }
+    }
+    return query;
+}
+
+QCoro::Task<ApiAnswer> IpTvApi::fetch(QString action,
+                                      std::optional<std::pair<QString, std::optional<QString>>> extra,
+                                      bool logServer, QByteArray emptyBody)
+{
+    ApiAnswer answer;
+    const std::optional<UserModel> account = LocaleApi().getUser();
+    if (!account) {
+        qCDebug(lcApi).noquote() << "User Is Null";
+        answer.sequence = nextSequence();
+        answer.logged = true;
+        answer.error = QStringLiteral("User Is Null");
+        co_return answer;
+    }
+    if (!account->serverInfo || !account->userInfo) {
+        answer.sequence = nextSequence();
+        answer.error = !account->serverInfo ? QStringLiteral("the account has no \"server_info\"")
+                                            : QStringLiteral("the account has no \"user_info\"");
+        co_return answer;
+    }
+    const Credentials c = credentialsOf(*account);
+    if (logServer)
+        qCDebug(lcApi).noquote() << "Server: " + redactSecrets(c.server);
+
+    QList<std::pair<QString, std::optional<QString>>> params{
+        {QStringLiteral("password"), account->userInfo->password},
+        {QStringLiteral("username"), account->userInfo->username},
+        {QStringLiteral("action"), action},
+    };
+    if (extra)
+        params.append(*extra);
+    const QByteArray address = c.server.toUtf8() + "/player_api.php?" + encodeQuery(params);
+    const QUrl url = QUrl::fromEncoded(address, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+        answer.sequence = nextSequence();
+        answer.error = QStringLiteral("the server address is not a valid address");
+        co_return answer;
+    }
+
+    HttpResponse response = co_await HttpClient::instance().get(url);
+    answer.sequence = nextSequence();
+    if (!response.error.isEmpty()) {
+        answer.error = response.error;
+        co_return answer;
+    }
+    if (response.status != 200) {
+        answer.error = QStringLiteral("HTTP status %1").arg(response.status);
+        co_return answer;
+    }
+    answer.ok = true;
+    answer.body = response.body.isEmpty() ? emptyBody : std::move(response.body);
+    co_return answer;
+}
+
+QCoro::Task<ApiAnswer> IpTvApi::fetchCategories(QString action)
+{
+    return fetch(action, std::nullopt, true, QByteArrayLiteral("[]"));
+}
+
+QCoro::Task<ApiAnswer> IpTvApi::fetchLiveChannels(std::optional<QString> categoryId)
+{
+    return fetch(QStringLiteral("get_live_streams"), std::pair{QStringLiteral("category_id"), categoryId},
+                 false, QByteArrayLiteral("[]"));
+}
+
+QCoro::Task<ApiAnswer> IpTvApi::fetchMovieChannels(std::optional<QString> categoryId)
+{
+    return fetch(QStringLiteral("get_vod_streams"), std::pair{QStringLiteral("category_id"), categoryId},
+                 false, QByteArrayLiteral("[]"));
+}
+
+QCoro::Task<ApiAnswer> IpTvApi::fetchSeriesChannels(std::optional<QString> categoryId)
+{
+    return fetch(QStringLiteral("get_series"), std::pair{QStringLiteral("category_id"), categoryId}, false,
+                 QByteArrayLiteral("[]"));
+}
+
+void IpTvApi::logFailure(const QString &label, const ApiAnswer &answer, const QString &error)
+{
+    if (answer.logged || error.isEmpty())
+        return;
+    // The error texts never hold the request address (HttpClient redacts its own).
+    qCDebug(lcApi).noquote() << label + QStringLiteral(": ") + redactSecrets(error);
+}
+
+QString IpTvApi::channelLabel(const std::optional<QString> &categoryId)
+{
+    return QStringLiteral("Error Channel ") + categoryId.value_or(QStringLiteral("null"));
+}
+
+QString IpTvApi::seriesLabel(const std::optional<QString> &categoryId)
+{
+    return QStringLiteral("Error Channel Series ") + categoryId.value_or(QStringLiteral("null"));
+}
+
+namespace {
+
+template <typename T>
+QCoro::Task<QList<T>> fetchAndDecode(QCoro::Task<ApiAnswer> fetching, QString label)
+{
+    ApiAnswer answer = co_await std::move(fetching);
+    const bool logged = answer.logged;
+    ApiList<T> list = co_await offThread([a = std::move(answer)]() mutable {
+        return IpTvApi::decodeList<T>(std::move(a));
+    });
+    ApiAnswer marker;
+    marker.logged = logged;
+    IpTvApi::logFailure(label, marker, list.error);
+    co_return std::move(list.records);
+}
+
+} // namespace
+
+QCoro::Task<QList<CategoryModel>> IpTvApi::getCategories(QString action)
+{
+    return fetchAndDecode<CategoryModel>(fetchCategories(action), QStringLiteral("Error ") + action);
+}
+
+QCoro::Task<QList<ChannelLive>> IpTvApi::getLiveChannels(std::optional<QString> categoryId)
+{
+    return fetchAndDecode<ChannelLive>(fetchLiveChannels(categoryId), channelLabel(categoryId));
+}
+
+QCoro::Task<QList<ChannelMovie>> IpTvApi::getMovieChannels(std::optional<QString> categoryId)
+{
+    return fetchAndDecode<ChannelMovie>(fetchMovieChannels(categoryId), channelLabel(categoryId));
+}
+
+QCoro::Task<QList<ChannelSerie>> IpTvApi::getSeriesChannels(std::optional<QString> categoryId)
+{
+    return fetchAndDecode<ChannelSerie>(fetchSeriesChannels(categoryId), seriesLabel(categoryId));
+}
+
+QCoro::Task<std::optional<MovieDetail>> IpTvApi::getMovieDetails(std::optional<QString> vodId)
+{
+    const QString label = QStringLiteral("Error Movie ") + vodId.value_or(QStringLiteral("null"));
+    ApiAnswer answer = co_await fetch(QStringLiteral("get_vod_info"), std::pair{QStringLiteral("vod_id"), vodId},
+                                      false, QByteArrayLiteral("[]"));
+    if (!answer.ok) {
+        logFailure(label, answer, answer.error);
+        co_return std::nullopt;
+    }
+    auto result = co_await offThread([body = std::move(answer.body)]() mutable {
+        QString error;
+        auto detail = MovieDetail::fromJsonBytes(body, &error);
+        return std::pair{std::move(detail), error};
+    });
+    if (!result.first)
+        logFailure(label, answer, result.second);
+    co_return std::move(result.first);
+}
+
+QCoro::Task<std::optional<SerieDetails>> IpTvApi::getSerieDetails(std::optional<QString> seriesId)
+{
+    const QString label = QStringLiteral("Error Serie ") + seriesId.value_or(QStringLiteral("null"));
+    ApiAnswer answer = co_await fetch(QStringLiteral("get_series_info"),
+                                      std::pair{QStringLiteral("series_id"), seriesId}, false, QByteArray());
+    if (!answer.ok) {
+        logFailure(label, answer, answer.error);
+        co_return std::nullopt;
+    }
+    auto result = co_await offThread([body = std::move(answer.body)]() mutable {
+        QString error;
+        auto details = SerieDetails::fromJsonBytes(body, &error);
+        return std::pair{std::move(details), error};
+    });
+    if (!result.first)
+        logFailure(label, answer, result.second);
+    co_return std::move(result.first);
+}
+
+QCoro::Task<QList<EpgModel>> IpTvApi::getEPGbyStreamId(std::optional<QString> streamId)
+{
+    const QString label = QStringLiteral("Error EPG ") + streamId.value_or(QStringLiteral("null"));
+    ApiAnswer answer = co_await fetch(QStringLiteral("get_short_epg"),
+                                      std::pair{QStringLiteral("stream_id"), streamId}, false, QByteArray());
+    if (!answer.ok) {
+        logFailure(label, answer, answer.error);
+        co_return {};
+    }
+    QString error;
+    auto listings = EpgModel::listFromJsonBytes(answer.body, &error);
+    if (!listings) {
+        logFailure(label, answer, error);
+        co_return {};
+    }
+    qCDebug(lcApi).noquote() << QStringLiteral("EPG Length : %1").arg(listings->size());
+    co_return std::move(*listings);
+}
+
+QString IpTvApi::liveStreamUrl(const QString &server, const QString &user, const QString &password,
+                               const QString &streamId)
+{
+    return server + u'/' + pathSegment(user) + u'/' + pathSegment(password) + u'/' + streamId;
+}
+
+QString IpTvApi::movieStreamUrl(const QString &server, const QString &user, const QString &password,
+                                const QString &streamId, const QString &extension)
+{
+    return server + QStringLiteral("/movie/") + pathSegment(user) + u'/' + pathSegment(password) + u'/'
+           + streamId + u'.' + extension;
+}
+
+QString IpTvApi::episodeStreamUrl(const QString &server, const QString &user, const QString &password,
+                                  const QString &episodeId, const QString &extension)
+{
+    return server + QStringLiteral("/series/") + pathSegment(user) + u'/' + pathSegment(password) + u'/'
+           + episodeId + u'.' + extension;
+}
+
+QString IpTvApi::liveStreamUrl(const UserModel &account, const QString &streamId)
+{
+    const Credentials c = credentialsOf(account);
+    return liveStreamUrl(c.server, c.user, c.password, streamId);
+}
+
+QString IpTvApi::movieStreamUrl(const UserModel &account, const MovieDetail &movie)
+{
+    const Credentials c = credentialsOf(account);
+    const QString id = movie.movieData ? movie.movieData->streamId.value_or(QString()) : QString();
+    const QString ext = movie.movieData ? movie.movieData->containerExtension.value_or(QString()) : QString();
+    return movieStreamUrl(c.server, c.user, c.password, id, ext);
+}
+
+QString IpTvApi::episodeStreamUrl(const UserModel &account, const Episode &episode)
+{
+    const Credentials c = credentialsOf(account);
+    return episodeStreamUrl(c.server, c.user, c.password, episode.id.value_or(QString()),
+                            episode.containerExtension.value_or(QString()));
+}
+
+} // namespace orvane

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/models/category.h"
+#include "core/models/channellive.h"
+#include "core/models/channelmovie.h"
+#include "core/models/channelserie.h"
+#include "core/models/epg.h"
+#include "core/models/moviedetail.h"
+#include "core/models/seriedetails.h"
+#include "core/models/usermodel.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <utility>
+
+namespace orvane {
+
+// One provider answer as it arrived, before decoding. sequence orders all
+// answers by arrival, so holders can publish in that order even when decoding
+// (off the UI thread) finishes in another.
+struct ApiAnswer
+{
+    quint64 sequence{0};
+    bool ok{false};     // a 200 answer whose body is worth decoding
+    bool logged{false}; // the failure already wrote its log line ("User Is Null")
+    QByteArray body;
+    QString error;
+};
+
+// A decoded list: the records, or the reason the whole list failed.
+template <typename T>
+struct ApiList
+{
+    QList<T> records;
+    QString error; // empty on success
+};
+
+// The provider's catalogue (player_api.php), always with the stored account,
+// read anew for every request. Every operation catches its own failures, logs
+// one line and returns its neutral value (empty list / nothing). Lives on the
+// UI thread; list answers are decoded on a worker thread.
+class IpTvApi
+{
+public:
+    IpTvApi() = default;
+    virtual ~IpTvApi() = default;
+
+    // "get_live_categories", "get_vod_categories" or "get_series_categories".
+    QCoro::Task<QList<CategoryModel>> getCategories(QString action);
+    QCoro::Task<QList<ChannelLive>> getLiveChannels(std::optional<QString> categoryId);
+    QCoro::Task<QList<ChannelMovie>> getMovieChannels(std::optional<QString> categoryId);
+    QCoro::Task<QList<ChannelSerie>> getSeriesChannels(std::optional<QString> categoryId);
+
+    static QCoro::Task<std::optional<MovieDetail>> getMovieDetails(std::optional<QString> vodId);
+    static QCoro::Task<std::optional<SerieDetails>> getSerieDetails(std::optional<QString> seriesId);
+    static QCoro::Task<QList<EpgModel>> getEPGbyStreamId(std::optional<QString> streamId);
+
+    // The two halves of the list operations, for holders that must publish in
+    // order of arrival: fetch on the UI thread, decode anywhere, then log.
+    virtual QCoro::Task<ApiAnswer> fetchCategories(QString action);
+    virtual QCoro::Task<ApiAnswer> fetchLiveChannels(std::optional<QString> categoryId);
+    virtual QCoro::Task<ApiAnswer> fetchMovieChannels(std::optional<QString> categoryId);
+    virtual QCoro::Task<ApiAnswer> fetchSeriesChannels(std::optional<QString> categoryId);
+    template <typename T>
+    static ApiList<T> decodeList(ApiAnswer answer);
+    // Writes the operation's failure line ("Error Channel 12: …") unless the
+    // failure already logged its own; nothing for a success.
+    static void logFailure(const QString &label, const ApiAnswer &answer, const QString &error);
+    static QString channelLabel(const std::optional<QString> &categoryId);
+    static QString seriesLabel(const std::optional<QString> &categoryId);
+
+    // Query text in the provider's order with each name and value encoded as a
+    // query component (blank as "+"); a parameter without value is its bare name.
+    static QByteArray encodeQuery(const QList<std::pair<QString, std::optional<QString>>> &params);
+    static QByteArray encodeQueryComponent(const QString &text);
+
+    // Stream addresses, from the signed-in account. User name and password are
+    // percent-encoded as path segments; a missing part is left empty (the
+    // player then fails to open the address).
+    [[nodiscard]] static QString liveStreamUrl(const UserModel &user, const QString &streamId);
+    [[nodiscard]] static QString movieStreamUrl(const UserModel &user, const MovieDetail &movie);
+    [[nodiscard]] static QString episodeStreamUrl(const UserModel &user, const Episode &episode);
+    [[nodiscard]] static QString liveStreamUrl(const QString &server, const QString &user,
+                                               const QString &password, const QString &streamId);
+    [[nodiscard]] static QString movieStreamUrl(const QString &server, const QString &user,
+                                                const QString &password, const QString &streamId,
+                                                const QString &extension);
+    [[nodiscard]] static QString episodeStreamUrl(const QString &server, const QString &user,
+                                                  const QString &password, const QString &episodeId,
+                                                  const QString &extension);
+
+private:
+    static QCoro::Task<ApiAnswer> fetch(QString action, std::optional<std::pair<QString, std::optional<QString>>> extra,
+                                        bool logServer, QByteArray emptyBody);
+};
+
+template <typename T>
+ApiList<T> IpTvApi::decodeList(ApiAnswer answer)
+{
+    ApiList<T> out;
+    if (!answer.ok) {
+        out.error = answer.error;
+        return out;
+    }
+    if (!T::readList(answer.body, out.records, &out.error) && out.error.isEmpty())
+        out.error = QStringLiteral("unreadable answer");
+    return out;
+}
+
+} // namespace orvane

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/state/arrivalorder.h"
+#include "core/state/cataloguelistmodel.h"
+
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+namespace orvane {
+
+class IpTvApi;
+
+// What the three category holders share: one load event that emits loading,
+// asks the provider for the holder's category action and emits success with
+// the list (empty when the load failed: there is no failure state).
+class CatyBloc : public QObject
+{
+    Q_OBJECT
+    // The categories of the last success, in the provider's order.
+    Q_PROPERTY(orvane::CatalogueListModel *categories READ categoriesModel CONSTANT)
+public:
+    [[nodiscard]] CatalogueListModel *categoriesModel() const { return m_model.get(); }
+    [[nodiscard]] const QList<CategoryModel> &categories() const { return m_model->records(); }
+    // 0 initial, 1 loading, 2 success (each holder names them in its State).
+    [[nodiscard]] int stateIndex() const { return m_state; }
+
+Q_SIGNALS:
+    // Emitted on every publish, also when the new state equals the old one.
+    void stateChanged();
+
+protected:
+    CatyBloc(IpTvApi *api, QString action, QObject *parent);
+    ~CatyBloc() override;
+    void load();
+
+private:
+    QCoro::Task<> run();
+    void publish(int state);
+
+    IpTvApi *m_api;
+    QString m_action;
+    std::unique_ptr<CategoryListModel> m_model;
+    ArrivalOrder m_order;
+    int m_state{0};
+};
+
+class LiveCatyBloc : public CatyBloc
+{
+    Q_OBJECT
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+public:
+    enum State { LiveCatyInitial, LiveCatyLoading, LiveCatySuccess };
+    Q_ENUM(State)
+    explicit LiveCatyBloc(IpTvApi *api, QObject *parent = nullptr);
+    [[nodiscard]] State state() const { return State(stateIndex()); }
+    // The GetLiveCategories event.
+    Q_INVOKABLE void getLiveCategories() { load(); }
+};
+
+class MovieCatyBloc : public CatyBloc
+{
+    Q_OBJECT
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+public:
+    enum State { MovieCatyInitial, MovieCatyLoading, MovieCatySuccess };
+    Q_ENUM(State)
+    explicit MovieCatyBloc(IpTvApi *api, QObject *parent = nullptr);
+    [[nodiscard]] State state() const { return State(stateIndex()); }
+    // The GetMovieCategories event.
+    Q_INVOKABLE void getMovieCategories() { load(); }
+};
+
+class SeriesCatyBloc : public CatyBloc
+{
+    Q_OBJECT
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+public:
+    enum State { SeriesCatyInitial, SeriesCatyLoading, SeriesCatySuccess };
+    Q_ENUM(State)
+    explicit SeriesCatyBloc(IpTvApi *api, QObject *parent = nullptr);
+    [[nodiscard]] State state() const { return State(stateIndex()); }
+    // The GetSeriesCategories event.
+    Q_INVOKABLE void getSeriesCategories() { load(); }
+};
+
+} // namespace orvane

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/state/arrivalorder.h"
+#include "core/state/cataloguelistmodel.h"
+#include "core/state/typecategory.h"
+#include "core/api/iptvapi.h"
+
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+namespace orvane {
+
+class IpTvApi;
+
+// The content list of one category, shared by the live channels screen and
+// the movie and series grids. Each event emits ChannelsLoading, then the
+// success state of its kind with the list (empty when the load failed).
+class ChannelsBloc : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    // The list of the last success of each kind; a screen shows content only
+    // from the success state of its own kind.
+    Q_PROPERTY(orvane::CatalogueListModel *liveChannels READ liveChannelsModel CONSTANT)
+    Q_PROPERTY(orvane::CatalogueListModel *movieChannels READ movieChannelsModel CONSTANT)
+    Q_PROPERTY(orvane::CatalogueListModel *seriesChannels READ seriesChannelsModel CONSTANT)
+public:
+    enum State { ChannelsLoading, ChannelsLiveSuccess, ChannelsMovieSuccess, ChannelsSeriesSuccess };
+    Q_ENUM(State)
+
+    explicit ChannelsBloc(IpTvApi *api, QObject *parent = nullptr);
+    ~ChannelsBloc() override;
+
+    [[nodiscard]] State state() const { return m_state; }
+    [[nodiscard]] CatalogueListModel *liveChannelsModel() const { return m_live.get(); }
+    [[nodiscard]] CatalogueListModel *movieChannelsModel() const { return m_movies.get(); }
+    [[nodiscard]] CatalogueListModel *seriesChannelsModel() const { return m_series.get(); }
+    [[nodiscard]] const QList<ChannelLive> &liveChannels() const { return m_live->records(); }
+    [[nodiscard]] const QList<ChannelMovie> &movieChannels() const { return m_movies->records(); }
+    [[nodiscard]] const QList<ChannelSerie> &seriesChannels() const { return m_series->records(); }
+
+    // The GetLiveChannelsEvent: the category id and the kind of content.
+    Q_INVOKABLE void getLiveChannels(const QString &categoryId, orvane::TypeCategory::Value type);
+
+Q_SIGNALS:
+    // Emitted on every publish, also when the new state equals the old one.
+    void stateChanged();
+
+private:
+    template <typename T>
+    QCoro::Task<> run(QCoro::Task<ApiAnswer> fetching, QString label, RecordListModel<T> *model,
+                      State success);
+    void publish(State state);
+
+    IpTvApi *m_api;
+    std::unique_ptr<ChannelLiveListModel> m_live;
+    std::unique_ptr<ChannelMovieListModel> m_movies;
+    std::unique_ptr<ChannelSerieListModel> m_series;
+    ArrivalOrder m_order;
+    State m_state{ChannelsLoading};
+};
+
+} // namespace orvane
