@@ -31,7 +31,13 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url)
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("OrvanePlayer/%1").arg(QStringLiteral(ORVANE_VERSION)));
-    std::unique_ptr<QNetworkReply> reply(m_manager->get(request));
+    // The coroutine resumes inside the reply's own finished() emission: deleting
+    // the reply there corrupts the heap (seen with dropped connections), so it
+    // goes once control is back in the event loop.
+    struct LaterDeleter {
+        void operator()(QNetworkReply *r) const { r->deleteLater(); }
+    };
+    std::unique_ptr<QNetworkReply, LaterDeleter> reply(m_manager->get(request));
     co_await reply.get();
 
     HttpResponse response;

@@ -44,11 +44,25 @@ Credentials credentialsOf(const UserModel &account)
     return c;
 }
 
-// A blocking decode moved to a worker thread; the coroutine resumes on the UI thread.
-template <typename F>
-auto offThread(F &&work)
+// Blocking decodes go to a worker thread; the coroutine resumes on the UI
+// thread. The futures are made outside the coroutines: GCC 12 mis-compiles
+// lambdas with init-captures inside a co_await expression (double free).
+template <typename T>
+QFuture<ApiList<T>> decodeListAsync(ApiAnswer answer)
 {
-    return QtConcurrent::run(std::forward<F>(work));
+    return QtConcurrent::run([](ApiAnswer a) { return IpTvApi::decodeList<T>(std::move(a)); }, std::move(answer));
+}
+
+template <typename Detail>
+QFuture<std::pair<std::optional<Detail>, QString>> decodeDetailAsync(QByteArray body)
+{
+    return QtConcurrent::run(
+        [](QByteArray bytes) {
+            QString error;
+            auto detail = Detail::fromJsonBytes(bytes, &error);
+            return std::pair{std::move(detail), error};
+        },
+        std::move(body));
 }
 
 } // namespace
@@ -191,9 +205,8 @@ QCoro::Task<QList<T>> fetchAndDecode(QCoro::Task<ApiAnswer> fetching, QString la
 {
     ApiAnswer answer = co_await std::move(fetching);
     const bool logged = answer.logged;
-    ApiList<T> list = co_await offThread([a = std::move(answer)]() mutable {
-        return IpTvApi::decodeList<T>(std::move(a));
-    });
+    QFuture<ApiList<T>> decoding = decodeListAsync<T>(std::move(answer));
+    ApiList<T> list = co_await decoding;
     ApiAnswer marker;
     marker.logged = logged;
     IpTvApi::logFailure(label, marker, list.error);
@@ -231,11 +244,8 @@ QCoro::Task<std::optional<MovieDetail>> IpTvApi::getMovieDetails(std::optional<Q
         logFailure(label, answer, answer.error);
         co_return std::nullopt;
     }
-    auto result = co_await offThread([body = std::move(answer.body)]() mutable {
-        QString error;
-        auto detail = MovieDetail::fromJsonBytes(body, &error);
-        return std::pair{std::move(detail), error};
-    });
+    auto decoding = decodeDetailAsync<MovieDetail>(std::move(answer.body));
+    auto result = co_await decoding;
     if (!result.first)
         logFailure(label, answer, result.second);
     co_return std::move(result.first);
@@ -250,11 +260,8 @@ QCoro::Task<std::optional<SerieDetails>> IpTvApi::getSerieDetails(std::optional<
         logFailure(label, answer, answer.error);
         co_return std::nullopt;
     }
-    auto result = co_await offThread([body = std::move(answer.body)]() mutable {
-        QString error;
-        auto details = SerieDetails::fromJsonBytes(body, &error);
-        return std::pair{std::move(details), error};
-    });
+    auto decoding = decodeDetailAsync<SerieDetails>(std::move(answer.body));
+    auto result = co_await decoding;
     if (!result.first)
         logFailure(label, answer, result.second);
     co_return std::move(result.first);

@@ -3,7 +3,7 @@
 #include "core/api/iptvapi.h"
 
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
+#include "core/state/decodeasync.h"
 
 #include <QCoro/QCoroFuture>
 
@@ -42,16 +42,14 @@ QCoro::Task<> CatyBloc::run()
     const quint64 sequence = answer.sequence;
     const bool logged = answer.logged;
     m_order.arrived(sequence);
-    auto decoded = co_await QtConcurrent::run([a = std::move(answer)]() mutable {
-        auto list = IpTvApi::decodeList<CategoryModel>(std::move(a));
-        return std::pair{makeCatalogueList(std::move(list.records)), list.error};
-    });
+    QFuture<DecodedList<CategoryModel>> decoding = decodeForModelAsync<CategoryModel>(std::move(answer));
+    DecodedList<CategoryModel> decoded = co_await decoding;
     if (!self)
         co_return;
     ApiAnswer marker;
     marker.logged = logged;
-    IpTvApi::logFailure(QStringLiteral("Error ") + action, marker, decoded.second);
-    m_order.ready(sequence, [this, list = std::move(decoded.first)]() mutable {
+    IpTvApi::logFailure(QStringLiteral("Error ") + action, marker, decoded.error);
+    m_order.ready(sequence, [this, list = std::move(decoded.list)]() mutable {
         m_model->setList(std::move(list));
         publish(2);
     });

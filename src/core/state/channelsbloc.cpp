@@ -3,7 +3,7 @@
 #include "core/api/iptvapi.h"
 
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
+#include "core/state/decodeasync.h"
 
 #include <QCoro/QCoroFuture>
 
@@ -58,16 +58,14 @@ QCoro::Task<> ChannelsBloc::run(QCoro::Task<ApiAnswer> fetching, QString label, 
     const bool logged = answer.logged;
     m_order.arrived(sequence);
     // Decoding and indexing a 200k answer takes far longer than a frame.
-    auto decoded = co_await QtConcurrent::run([a = std::move(answer)]() mutable {
-        auto list = IpTvApi::decodeList<T>(std::move(a));
-        return std::pair{makeCatalogueList(std::move(list.records)), list.error};
-    });
+    QFuture<DecodedList<T>> decoding = decodeForModelAsync<T>(std::move(answer));
+    DecodedList<T> decoded = co_await decoding;
     if (!self)
         co_return;
     ApiAnswer marker;
     marker.logged = logged;
-    IpTvApi::logFailure(label, marker, decoded.second);
-    m_order.ready(sequence, [this, model, success, list = std::move(decoded.first)]() mutable {
+    IpTvApi::logFailure(label, marker, decoded.error);
+    m_order.ready(sequence, [this, model, success, list = std::move(decoded.list)]() mutable {
         model->setList(std::move(list));
         publish(success);
     });
