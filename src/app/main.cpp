@@ -2,6 +2,7 @@
 #include "myapp.h"
 
 #include "core/store/keyvaluestore.h"
+#include "core/util/appsettings.h"
 #include "core/util/logging.h"
 #include "imagecache.h"
 
@@ -63,6 +64,9 @@ int main(int argc, char *argv[])
     firstFrameOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({dataDirOption, vendorHostOption, firstFrameOption});
     parser.process(app);
+
+    orvane::AppSettings::setVendorHost(
+        orvane::AppSettings::resolveVendorHost(parser.value(vendorHostOption)));
 
     QString dataDir = parser.value(dataDirOption);
     if (dataDir.isEmpty())

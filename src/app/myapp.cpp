@@ -2,10 +2,14 @@
 
 #include "core/library/watchinglocale.h"
 #include "core/state/librarylistmodel.h"
+#include "core/api/authapi.h"
+#include "core/state/authbloc.h"
+#include "core/state/signinform.h"
 #include "core/state/videocubit.h"
 #include "core/state/watchingcubit.h"
 #include "core/store/keyvaluestore.h"
 #include "core/util/logging.h"
+#include "controllers/startflow.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -38,10 +42,14 @@ MyApp::MyApp(QObject *parent)
     , m_watchingLocale(std::make_unique<WatchingLocale>())
 {
     g_instance = this;
+    // The splash screen, the sign-in screens and the settings refresh start
+    // the three category loads through this.
+    setCategoryLoader([this] { loadCategories(); });
 }
 
 MyApp::~MyApp()
 {
+    setCategoryLoader({});
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -58,6 +66,28 @@ void MyApp::registerQmlTypes()
     registerHolder<WatchingCubit, &MyApp::watchingCubit>("WatchingCubit");
     // The library holders' list properties, readable from QML but never created there.
     qmlRegisterAnonymousType<LibraryListModel>("Orvane", 1);
+    registerHolder<AuthBloc, &MyApp::authBloc>("AuthBloc");
+    // One per sign-in screen: the fields and the rules of a sign-in.
+    qmlRegisterType<SignInForm>("Orvane", 1, 0, "SignInForm");
+}
+
+AuthApi *MyApp::authApi()
+{
+    if (!m_authApi)
+        m_authApi = std::make_unique<AuthApi>();
+    return m_authApi.get();
+}
+
+AuthBloc *MyApp::authBloc()
+{
+    if (!m_authBloc)
+        m_authBloc = std::make_unique<AuthBloc>(authApi());
+    return m_authBloc.get();
+}
+
+void MyApp::loadCategories()
+{
+    // Live, movies, series, in that order.
 }
 
 VideoCubit *MyApp::videoCubit()

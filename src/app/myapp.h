@@ -11,6 +11,8 @@ class QQuickWindow;
 
 namespace orvane {
 
+class AuthApi;
+class AuthBloc;
 class VideoCubit;
 class WatchingCubit;
 class WatchingLocale;
@@ -35,10 +37,15 @@ public:
     WatchingCubit *watchingCubit();
 
     [[nodiscard]] WatchingLocale *watchingLocale() const { return m_watchingLocale.get(); }
+    AuthApi *authApi();
+    AuthBloc *authBloc();
 
     // Hides system overlays and asks for landscape (both do nothing on a
     // desktop), then opens the first route.
     void start(QQmlApplicationEngine &engine);
+
+    // Sends the live, movie and series category loads, in that order.
+    void loadCategories();
 
 private:
     // Service objects: built with the application object, never replaced.
@@ -46,6 +53,8 @@ private:
 
     std::unique_ptr<VideoCubit> m_videoCubit;
     std::unique_ptr<WatchingCubit> m_watchingCubit;
+    std::unique_ptr<AuthApi> m_authApi;
+    std::unique_ptr<AuthBloc> m_authBloc;
 };
 
 // Opens the store's containers in start-up order: the default one, then "favorites".

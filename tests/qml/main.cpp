@@ -1,5 +1,6 @@
 #include "imagecache.h"
 #include "myapp.h"
+#include "core/util/appsettings.h"
 #include "providersim.h"
 
 #include <QDir>
@@ -36,6 +37,8 @@ public Q_SLOTS:
         m_provider = std::make_unique<orvane::sim::ProviderSim>();
         if (!m_provider->start(0))
             qFatal("provider simulator did not start");
+        // The simulator also answers the server-name directory ("demo").
+        orvane::AppSettings::setVendorHost(m_provider->baseUrl());
         orvane::openStores(m_dataDir.path());
         m_app = std::make_unique<orvane::MyApp>();
         orvane::MyApp::registerQmlTypes();

@@ -12,7 +12,11 @@ QtObject {
 
     // Route name → screen file. A route appears here once its screen exists.
     readonly property var routes: ({
-        "/": "../screens/SplashScreen.qml",
+        "/": "../screens/start/SplashScreen.qml",
+        "/intro": "../screens/start/IntroScreen.qml",
+        "/register": "../screens/user/RegisterScreen.qml",
+        "/register-tv": "../screens/user/RegisterUserTv.qml",
+        "/welcome": "../screens/home/WelcomeScreen.qml",
         "/categories-live": "../screens/browse/LiveCategoriesScreen.qml",
         "/categories-movie": "../screens/browse/MovieCategoriesScreen.qml",
         "/categories-series": "../screens/browse/SeriesCategoriesScreen.qml"

@@ -1,4 +1,5 @@
 import QtQuick
+import Orvane
 
 // Labelled button on the accent gradient, used as a tab and as an action button.
 FocusControl {

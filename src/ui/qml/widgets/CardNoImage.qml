@@ -1,4 +1,5 @@
 import QtQuick
+import Orvane
 
 // Stands where a picture is missing or fails to load.
 Rectangle {

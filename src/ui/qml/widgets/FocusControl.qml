@@ -1,4 +1,5 @@
 import QtQuick
+import Orvane
 
 // The base of every interactive control: takes the focus from the keyboard,
 // draws the focus colour while focused, and activates on click, Enter, Return

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Orvane
+
+// A catalogue card of the home screen, drawn from its category holder: a
+// spinner while loading, the picture, title and number of categories once
+// loaded, and the error text before any load has started.
+FocusControl {
+    id: card
+    // "initial", "loading" or "success" (HolderWatcher.status).
+    property string status: "initial"
+    property int count: 0
+    property string picture: ""
+    property string title: ""
+    property string errorText: ""
+    readonly property bool selectable: status === "success"
+
+    focusRadius: 16
+    enabled: true
+
+    function activate() {
+        if (selectable)
+            activated()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        visible: card.status === "success"
+        gradient: Gradient {
+            orientation: Gradient.Vertical
+            GradientStop { position: 0.0; color: card.activeFocus ? "#5A3A86" : "#3A3150" }
+            GradientStop { position: 1.0; color: card.activeFocus ? "#3C2460" : "#262435" }
+        }
+        border.width: card.activeFocus ? 0 : 1
+        border.color: "#33FFFFFF"
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        visible: card.status === "loading"
+        color: "#3A3845"
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        visible: card.status !== "success" && card.status !== "loading"
+        color: "#59C62828"
+        border.color: "#80E57373"
+        border.width: 1
+    }
+
+    BusyIndicator {
+        objectName: "cardSpinner"
+        anchors.centerIn: parent
+        width: 36; height: 36
+        visible: card.status === "loading"
+        running: visible
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: Sizes.h(1.5)
+        visible: card.status === "success"
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Sizes.w(8)
+            height: Sizes.w(8)
+            source: card.picture
+            sourceSize: Qt.size(256, 256)
+            fillMode: Image.PreserveAspectFit
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: card.title
+            color: "white"
+            font: Theme.displaySmall
+        }
+        Text {
+            objectName: "cardCount"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "\u25CF " + card.count + " Categories"
+            color: "#CCFFFFFF"
+            font: Theme.font(14, false)
+        }
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: Sizes.h(1.5)
+        visible: card.status !== "success" && card.status !== "loading"
+        LineIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 40; height: 40
+            name: "warning"
+            color: "#FFB74D"
+        }
+        Text {
+            objectName: "cardError"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: card.errorText
+            color: "white"
+            font: Theme.headlineSmall
+        }
+    }
+}

@@ -1,0 +1,183 @@
+import QtQuick
+import Orvane
+
+// The signed-in viewer's hub: the three catalogues with their numbers of
+// categories, three actions, the account's expiry and the terms link.
+Item {
+    id: screen
+    objectName: "WelcomeScreen"
+
+    function _open(route) {
+        if (Navigator.hasRoute(route))
+            Navigator.goNamed(route)
+        else
+            console.debug("route not available yet: " + route)
+    }
+
+    HolderWatcher { id: live; holderName: "LiveCatyBloc" }
+    HolderWatcher { id: movies; holderName: "MovieCatyBloc" }
+    HolderWatcher { id: series; holderName: "SeriesCatyBloc" }
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Theme.decorBackground
+    }
+
+    AppBarWelcome {
+        id: appBar
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: Sizes.h(15)
+        onSettingsRequested: screen._open("/settings")
+    }
+
+    Row {
+        id: body
+        anchors.top: appBar.bottom
+        anchors.bottom: terms.top
+        anchors.bottomMargin: Sizes.h(3)
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: Sizes.w(2.5)
+        anchors.rightMargin: Sizes.w(2.5)
+        spacing: Sizes.w(2)
+        readonly property real share: (width - spacing) / 10
+
+        Item {
+            width: body.share * 7
+            height: body.height
+            SectionTitle {
+                id: contentsTitle
+                text: "Contents"
+                barColor: Theme.accent
+            }
+            Row {
+                anchors.top: contentsTitle.bottom
+                anchors.topMargin: Sizes.h(2.5)
+                anchors.bottom: parent.bottom
+                width: parent.width
+                spacing: 15
+                readonly property real cardWidth: (width - 2 * spacing) / 3
+                CardWelcomeTv {
+                    id: liveCard
+                    objectName: "liveCard"
+                    width: parent.cardWidth
+                    height: parent.height
+                    status: live.status
+                    count: live.count
+                    picture: "qrc:/assets/images/live-stream.png"
+                    title: "LIVE TV"
+                    errorText: "Live TV Error"
+                    onActivated: screen._open("/categories-live")
+                }
+                CardWelcomeTv {
+                    objectName: "movieCard"
+                    width: parent.cardWidth
+                    height: parent.height
+                    status: movies.status
+                    count: movies.count
+                    picture: "qrc:/assets/images/film-reel.png"
+                    title: "Movies"
+                    errorText: "Movies Error"
+                    onActivated: screen._open("/categories-movie")
+                }
+                CardWelcomeTv {
+                    objectName: "seriesCard"
+                    width: parent.cardWidth
+                    height: parent.height
+                    status: series.status
+                    count: series.count
+                    picture: "qrc:/assets/images/clapperboard.png"
+                    title: "Series"
+                    errorText: "Series Error"
+                    onActivated: screen._open("/categories-series")
+                }
+            }
+        }
+
+        Item {
+            width: body.share * 3
+            height: body.height
+            SectionTitle {
+                id: actionsTitle
+                text: "Actions"
+                barColor: "#FF9800"
+            }
+            Column {
+                anchors.top: actionsTitle.bottom
+                anchors.topMargin: Sizes.h(2.5)
+                anchors.bottom: parent.bottom
+                width: parent.width
+                spacing: 10
+                readonly property real cardHeight: (height - 2 * spacing) / 3
+                CardWelcomeSetting {
+                    objectName: "catchUpCard"
+                    width: parent.width
+                    height: parent.cardHeight
+                    title: "Catch Up"
+                    iconName: "history"
+                    onActivated: screen._open("/catchup")
+                }
+                CardWelcomeSetting {
+                    objectName: "favouritesCard"
+                    width: parent.width
+                    height: parent.cardHeight
+                    title: "Favourites"
+                    iconName: "heart"
+                    onActivated: screen._open("/favourite")
+                }
+                CardWelcomeSetting {
+                    objectName: "settingsCard"
+                    width: parent.width
+                    height: parent.cardHeight
+                    title: "Settings"
+                    iconName: "gear"
+                    onActivated: screen._open("/settings")
+                }
+            }
+        }
+    }
+
+    Row {
+        id: terms
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Sizes.h(3)
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 6
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "By Using This Application, You Agree To The"
+            color: "#CCFFFFFF"
+            font: Theme.font(13, false)
+        }
+        FocusControl {
+            id: termsLink
+            objectName: "termsLink"
+            anchors.verticalCenter: parent.verticalCenter
+            width: termsText.implicitWidth
+            height: termsText.implicitHeight
+            focusRadius: 4
+            onActivated: Qt.openUrlExternally(DeviceInfo.vendorPage("/terms.html"))
+            Text {
+                id: termsText
+                text: "Terms Of Services"
+                color: "#64B5F6"
+                font.family: Theme.fontFamily
+                font.pixelSize: Sizes.sp(13)
+                font.underline: true
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        // The library of the account stored now; neither call is waited for.
+        const favourites = Holders.find("FavoritesCubit")
+        if (favourites)
+            favourites.initialData()
+        const watching = Holders.find("WatchingCubit")
+        if (watching)
+            watching.initialData()
+        liveCard.forceActiveFocus()
+    }
+}

@@ -1,0 +1,90 @@
+import QtQuick
+import Orvane
+
+// The moving picture strip: the intro picture, a little wider than the window,
+// sweeping slowly from one end to the other and back. The intro form (half
+// the window high) adds a purple veil, the icon and the name; the background
+// form fills the window and shows the picture alone.
+Item {
+    id: strip
+    objectName: "IntroImageAnimated"
+    property bool backgroundForm: false
+    readonly property alias scrollX: flick.contentX
+    readonly property bool sweeping: sweep.running
+
+    width: Sizes.windowWidth
+    height: backgroundForm ? Sizes.windowHeight : Sizes.windowHeight / 2
+
+    Flickable {
+        id: flick
+        objectName: "stripFlickable"
+        anchors.fill: parent
+        contentWidth: Sizes.windowWidth + 140
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: false
+        clip: true
+        Image {
+            width: flick.contentWidth
+            height: flick.height
+            source: "qrc:/assets/images/intro.jpeg"
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: !strip.backgroundForm
+        opacity: 0.5
+        gradient: Theme.accentGradient
+    }
+
+    Column {
+        anchors.centerIn: parent
+        visible: !strip.backgroundForm
+        spacing: Sizes.h(1)
+        Image {
+            objectName: "introIcon"
+            anchors.horizontalCenter: parent.horizontalCenter
+            // 40% of the window width; on a wide window that would not fit the
+            // strip, so it stays inside it.
+            width: Math.min(Sizes.w(40), strip.height - introTitle.height - Sizes.h(4))
+            height: width
+            source: "qrc:/assets/images/icon.png"
+            sourceSize: Qt.size(512, 512)
+            fillMode: Image.PreserveAspectFit
+        }
+        Text {
+            id: introTitle
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Orvane Player".toUpperCase()
+            color: "white"
+            font: Theme.font(22, true)
+        }
+    }
+
+    // Each sweep waits, then runs to the far end (first, third, …) or back.
+    SequentialAnimation {
+        id: sweep
+        loops: Animation.Infinite
+        running: strip.visible
+        PauseAnimation { duration: StartTimings.stripPauseMs }
+        NumberAnimation {
+            target: flick; property: "contentX"
+            to: Math.max(0, flick.contentWidth - flick.width)
+            duration: StartTimings.stripSweepMs
+            easing.type: Easing.Linear
+        }
+        PauseAnimation { duration: StartTimings.stripPauseMs }
+        NumberAnimation {
+            target: flick; property: "contentX"
+            to: 0
+            duration: StartTimings.stripSweepMs
+            easing.type: Easing.Linear
+        }
+    }
+    // Shown anew: start again from the beginning, going forward.
+    onVisibleChanged: if (visible) flick.contentX = 0
+}

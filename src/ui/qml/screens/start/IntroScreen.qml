@@ -1,0 +1,53 @@
+import QtQuick
+import Orvane
+
+// For pointer-layout viewers without an account: the picture strip, a short
+// welcome and the way to sign in.
+Item {
+    id: screen
+    objectName: "IntroScreen"
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Theme.decorBackground
+    }
+    IntroImageAnimated {
+        id: strip
+        anchors.top: parent.top
+        anchors.left: parent.left
+        backgroundForm: false
+    }
+    Column {
+        anchors.top: strip.bottom
+        anchors.bottom: addUser.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        topPadding: Sizes.h(6)
+        spacing: Sizes.h(3)
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Watch The Future"
+            color: "white"
+            font: Theme.font(22, true)
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            horizontalAlignment: Text.AlignHCenter
+            text: "Enjoy Watching Your Favorite Contents \n Anytime And Anywhere You Like !!!".toUpperCase()
+            color: "white"
+            font: Theme.font(15, false)
+            lineHeight: 1.3
+        }
+    }
+    SignInButton {
+        id: addUser
+        objectName: "addUserButton"
+        label: "Add User"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Sizes.w(2)
+        height: Sizes.h(8)
+        onActivated: Navigator.goNamed("/register")
+    }
+}

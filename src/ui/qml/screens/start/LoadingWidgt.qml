@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Orvane
+
+// The loading view: the icon and the name on the background gradient, and
+// below them a spinner while the account is being read.
+Item {
+    id: view
+    objectName: "LoadingWidgt"
+    // AuthBloc's state name: "AuthLoading", "AuthFailed", or anything else.
+    property string authState: ""
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Theme.decorBackground
+    }
+    Column {
+        anchors.centerIn: parent
+        spacing: Sizes.h(2)
+        Image {
+            objectName: "loadingIcon"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Sizes.h(22)
+            height: Sizes.h(22)
+            source: "qrc:/assets/images/icon.png"
+            sourceSize: Qt.size(512, 512)
+            fillMode: Image.PreserveAspectFit
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Orvane Player"
+            color: "white"
+            font: Theme.displayLarge
+        }
+        Item {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Sizes.h(6)
+            height: Sizes.h(6)
+            BusyIndicator {
+                objectName: "loadingSpinner"
+                anchors.fill: parent
+                visible: view.authState === "AuthLoading"
+                running: visible
+                palette.dark: Theme.accentLight
+            }
+            Text {
+                anchors.centerIn: parent
+                visible: view.authState === "AuthFailed"
+                text: ""
+                color: "white"
+            }
+        }
+    }
+}

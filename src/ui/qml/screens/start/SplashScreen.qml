@@ -1,0 +1,44 @@
+import QtQuick
+import Orvane
+
+// The first route: the loading view while the stored account is read, then
+// the home screen (with an account) or sign-in, after the splash wait.
+Item {
+    id: screen
+    objectName: "SplashScreen"
+
+    function _stateName() {
+        switch (AuthBloc.state) {
+        case AuthBloc.AuthLoading: return "AuthLoading"
+        case AuthBloc.AuthSuccess: return "AuthSuccess"
+        case AuthBloc.AuthFailed: return "AuthFailed"
+        default: return "AuthInitial"
+        }
+    }
+
+    LoadingWidgt {
+        anchors.fill: parent
+        authState: screen._stateName()
+        onWidthChanged: console.debug("Width: " + Sizes.windowWidth)
+    }
+
+    SplashController {
+        id: controller
+        objectName: "splashController"
+        authBloc: AuthBloc
+        tv: DeviceInfo.isTv(Sizes.windowWidth, Sizes.windowHeight)
+        delayMs: StartTimings.splashDelayMs
+        // The splash leaves the history: Back from the next screen does not return here.
+        onNavigate: (route) => Navigator.replaceNamed(route)
+    }
+
+    Component.onCompleted: {
+        console.debug("Width: " + Sizes.windowWidth)
+        // After the first frame: ask for the orientation of the layout, then
+        // for the stored account.
+        Qt.callLater(function() {
+            DeviceInfo.requestOrientation(controller.tv)
+            controller.start()
+        })
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import Orvane
+
+// One input box of the television sign-in card: its text centred in white
+// (the password masked), or its label in grey while empty. Select, Enter or
+// Space opens the keyboard dialog (activated()).
+FocusControl {
+    id: box
+    property string label: ""
+    property string iconName: "user"
+    property color iconColor: "white"
+    property string text: ""
+    property bool masked: false
+
+    showFocusFrame: false
+    implicitHeight: 55
+
+    Keys.onSpacePressed: (event) => {
+        if (!event.isAutoRepeat)
+            box.activate()
+        event.accepted = true
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: "#33000000"
+        border.width: box.activeFocus ? 2 : 1
+        border.color: box.activeFocus ? box.iconColor : "#33FFFFFF"
+    }
+    LineIcon {
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        width: 22; height: 22
+        name: box.iconName
+        color: box.iconColor
+    }
+    Text {
+        objectName: "boxText"
+        anchors.fill: parent
+        anchors.leftMargin: 50
+        anchors.rightMargin: 50
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideMiddle
+        text: box.text.length === 0 ? box.label
+              : box.masked ? "\u2022".repeat(box.text.length) : box.text
+        color: box.text.length === 0 ? "#9E9E9E" : "white"
+        font: box.text.length === 0 ? Theme.bodyMedium : Theme.headlineSmall
+    }
+}

@@ -1,0 +1,30 @@
+import QtQuick
+import Orvane
+
+// Marks the direct-address mode: the third field holds the server address itself.
+Rectangle {
+    objectName: "directUrlBadge"
+    implicitWidth: badgeRow.implicitWidth + 24
+    implicitHeight: badgeRow.implicitHeight + 12
+    radius: height / 2
+    color: "#339E47FF"
+    border.color: Theme.accent
+    border.width: 1
+    Row {
+        id: badgeRow
+        anchors.centerIn: parent
+        spacing: 8
+        LineIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 18; height: 18
+            name: "link"
+            color: Theme.accentLight
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Direct URL Connection"
+            color: "white"
+            font: Theme.font(13, false)
+        }
+    }
+}

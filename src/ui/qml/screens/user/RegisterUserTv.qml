@@ -1,0 +1,243 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Orvane
+
+// Sign-in for remote-control use: a card with three boxes, each filled through
+// a keyboard dialog, an M3U link dialog, and "Login".
+Item {
+    id: screen
+    objectName: "RegisterUserTv"
+
+    readonly property alias form: form
+    readonly property alias loading: controller.loading
+    // The box whose keyboard dialog is open.
+    property var _editing: null
+
+    SignInForm {
+        id: form
+        authBloc: AuthBloc
+        tvLayout: true
+        onNotification: (title, message) => Notifications.show(title, message,
+            title === "Success" ? "success" : title === "Error" ? "error" : "info")
+    }
+
+    SignInController {
+        id: controller
+        authBloc: AuthBloc
+        focusFirstMs: StartTimings.focusFirstMs
+        focusSecondMs: StartTimings.focusSecondMs
+        onFocusFirstBox: userBox.forceActiveFocus()
+        onSignedIn: Navigator.replaceNamed("/welcome")
+        onFailed: (message) => {
+            console.debug(message)
+            Notifications.show("Login Failed", form.loginFailedMessage(), "info")
+        }
+        onLoadingChanged: if (!loading) Qt.callLater(screen._restoreFocus)
+    }
+
+    function _restoreFocus() {
+        if (!controller.loading && !keyboardDialog.opened && !m3uDialog.opened
+                && !content.activeFocus && screen.StackView.status === StackView.Active)
+            loginButton.forceActiveFocus()
+    }
+
+    function _openKeyboard(box) {
+        _editing = box
+        keyboardDialog.title = "Enter " + box.label
+        keyboardDialog.hint = box.label
+        keyboardDialog.masked = box.masked
+        keyboardDialog.openWith(box.text)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Theme.decorBackground
+    }
+    IntroImageAnimated {
+        anchors.top: parent.top
+        anchors.left: parent.left
+        backgroundForm: true
+        opacity: 0.1
+    }
+
+    BusyIndicator {
+        objectName: "signInSpinner"
+        anchors.centerIn: parent
+        width: Sizes.h(8)
+        height: Sizes.h(8)
+        visible: controller.loading
+        running: visible
+    }
+
+    Flickable {
+        id: content
+        objectName: "signInContent"
+        anchors.fill: parent
+        visible: !controller.loading
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight + Sizes.h(8))
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: column
+            anchors.centerIn: parent
+            spacing: Sizes.h(3)
+
+            Image {
+                objectName: "signInIcon"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Sizes.h(18)
+                height: Sizes.h(18)
+                source: "qrc:/assets/images/icon.png"
+                sourceSize: Qt.size(512, 512)
+                fillMode: Image.PreserveAspectFit
+            }
+
+            Rectangle {
+                id: card
+                objectName: "signInCard"
+                width: Math.min(Sizes.w(70), Math.max(500, Sizes.w(40)))
+                height: cardColumn.implicitHeight + 48
+                radius: 20
+                color: "#D9262435"
+                border.color: "#33BE7DFB"
+                border.width: 1
+
+                Column {
+                    id: cardColumn
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 24
+                    spacing: 16
+
+                    Item {
+                        width: parent.width
+                        height: Math.max(addM3u.height, cardTitle.implicitHeight)
+                        FocusControl {
+                            id: addM3u
+                            objectName: "addM3uButton"
+                            anchors.left: parent.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: m3uRow.implicitWidth + 24
+                            height: 40
+                            focusRadius: 10
+                            onActivated: m3uDialog.openWith("")
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 10
+                                color: addM3u.activeFocus ? "#409E47FF" : "#1AFFFFFF"
+                            }
+                            Row {
+                                id: m3uRow
+                                anchors.centerIn: parent
+                                spacing: 6
+                                LineIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 18; height: 18
+                                    name: "link"
+                                    color: Theme.accentLight
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: "Add M3U"
+                                    color: "white"
+                                    font: Theme.font(13, true)
+                                }
+                            }
+                        }
+                        Text {
+                            id: cardTitle
+                            anchors.centerIn: parent
+                            text: "Orvane Player"
+                            color: "white"
+                            font: Theme.displaySmall
+                        }
+                    }
+
+                    DirectUrlBadge {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        visible: form.directMode
+                    }
+
+                    CenteredInput {
+                        id: userBox
+                        objectName: "userBox"
+                        width: parent.width
+                        height: 55
+                        label: "Username"
+                        iconName: "user"
+                        iconColor: "white"
+                        text: form.userName
+                        onActivated: screen._openKeyboard(userBox)
+                        property int field: SignInForm.UserNameField
+                    }
+                    CenteredInput {
+                        id: passwordBox
+                        objectName: "passwordBox"
+                        width: parent.width
+                        height: 55
+                        label: "Password"
+                        iconName: "lock"
+                        iconColor: "white"
+                        masked: true
+                        text: form.password
+                        onActivated: screen._openKeyboard(passwordBox)
+                        property int field: SignInForm.PasswordField
+                    }
+                    CenteredInput {
+                        id: serverBox
+                        objectName: "serverBox"
+                        width: parent.width
+                        height: 55
+                        label: form.directMode ? "Server URL" : "Server Name"
+                        iconName: form.directMode ? "link" : "server"
+                        iconColor: form.directMode ? Theme.accent : "white"
+                        text: form.server
+                        onActivated: screen._openKeyboard(serverBox)
+                        property int field: SignInForm.ServerField
+                    }
+                    CardButtonWatchMovie {
+                        id: loginButton
+                        objectName: "loginButton"
+                        width: parent.width
+                        height: 55
+                        label: "Login"
+                        onActivated: form.login()
+                    }
+                }
+            }
+        }
+    }
+
+    SignInTextDialog {
+        id: keyboardDialog
+        objectName: "keyboardDialog"
+        fieldWidth: 400
+        onClosedWith: (text) => {
+            const box = screen._editing
+            if (!box)
+                return
+            if (text !== undefined)
+                form.editField(box.field, text)
+            box.forceActiveFocus()
+        }
+    }
+
+    SignInTextDialog {
+        id: m3uDialog
+        objectName: "m3uDialog"
+        title: "Paste M3U Link"
+        showLinkIcon: true
+        hint: "http://line.example.tv:8080/get.php?username=x&password=x"
+        fieldWidth: 500
+        onClosedWith: (text) => {
+            if (text !== undefined && text.length > 0)
+                form.readM3uLink(text)
+            addM3u.forceActiveFocus()
+        }
+    }
+
+    Component.onCompleted: controller.startFocusTimer()
+}

@@ -1,0 +1,43 @@
+import QtQuick
+import Orvane
+
+// "• text link": a line with a small dot, a text and a link that opens a page.
+Row {
+    id: line
+    property string text: ""
+    property string linkText: ""
+    signal linkActivated()
+    spacing: 0
+
+    Rectangle {
+        anchors.verticalCenter: parent.verticalCenter
+        width: 6; height: 6; radius: 3
+        color: Theme.accentLight
+    }
+    Item { width: 10; height: 1 }
+    Text {
+        anchors.verticalCenter: parent.verticalCenter
+        text: line.text
+        color: "#CCFFFFFF"
+        font: Theme.font(13, false)
+    }
+    FocusControl {
+        objectName: "link:" + line.linkText
+        anchors.verticalCenter: parent.verticalCenter
+        width: linkLabel.implicitWidth
+        height: linkLabel.implicitHeight
+        focusRadius: 4
+        onActivated: line.linkActivated()
+        Text {
+            id: linkLabel
+            text: line.linkText
+            color: Theme.accentLight
+            font: Theme.font(13, true)
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                acceptedButtons: Qt.NoButton
+            }
+        }
+    }
+}
