@@ -28,7 +28,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: "Orvane Player"
             color: "white"
-            font: Theme.displaySmall
+            font: Theme.headlineMedium
         }
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter

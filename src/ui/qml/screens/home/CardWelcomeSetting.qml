@@ -39,7 +39,7 @@ FocusControl {
             anchors.verticalCenter: parent.verticalCenter
             text: card.title
             color: "white"
-            font: Theme.headlineMedium
+            font: Theme.headlineSmall
         }
     }
     LineIcon {

@@ -56,6 +56,7 @@ FocusControl {
         width: 36; height: 36
         visible: card.status === "loading"
         running: visible
+        palette.dark: Theme.accentLight
     }
 
     Column {

@@ -16,6 +16,8 @@ Row {
     Text {
         id: label
         color: "white"
-        font: Theme.displayLarge
+        font.family: Theme.fontFamily
+        font.weight: Font.Bold
+        font.pointSize: 24
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Orvane
 
 // The signed-in viewer's hub: the three catalogues with their numbers of
@@ -179,5 +180,14 @@ Item {
         if (watching)
             watching.initialData()
         liveCard.forceActiveFocus()
+    }
+    // The opening transition may move the focus; the live card keeps it.
+    StackView.onActivated: if (!activeFocusItemInside()) liveCard.forceActiveFocus()
+    function activeFocusItemInside() {
+        const focused = Window.activeFocusItem
+        for (let item = focused; item; item = item.parent)
+            if (item === screen)
+                return item !== focused || focused !== screen
+        return false
     }
 }

@@ -11,6 +11,7 @@ Item {
     property bool backgroundForm: false
     readonly property alias scrollX: flick.contentX
     readonly property bool sweeping: sweep.running
+    readonly property real maxScroll: Math.max(0, flick.contentWidth - flick.width)
 
     width: Sizes.windowWidth
     height: backgroundForm ? Sizes.windowHeight : Sizes.windowHeight / 2
@@ -69,11 +70,11 @@ Item {
     SequentialAnimation {
         id: sweep
         loops: Animation.Infinite
-        running: strip.visible
+        running: false
         PauseAnimation { duration: StartTimings.stripPauseMs }
         NumberAnimation {
             target: flick; property: "contentX"
-            to: Math.max(0, flick.contentWidth - flick.width)
+            to: strip.maxScroll
             duration: StartTimings.stripSweepMs
             easing.type: Easing.Linear
         }
@@ -85,6 +86,15 @@ Item {
             easing.type: Easing.Linear
         }
     }
-    // Shown anew: start again from the beginning, going forward.
-    onVisibleChanged: if (visible) flick.contentX = 0
+    // Shown anew: start again from the beginning, going forward. The far end
+    // is taken when a sweep starts, so only start once the strip has its size.
+    function _restart() {
+        sweep.stop()
+        flick.contentX = 0
+        if (strip.visible && flick.width > 0)
+            sweep.start()
+    }
+    onVisibleChanged: _restart()
+    onMaxScrollChanged: Qt.callLater(_restart)
+    Component.onCompleted: Qt.callLater(_restart)
 }

@@ -67,6 +67,7 @@ Item {
         height: Sizes.h(8)
         visible: controller.loading
         running: visible
+        palette.dark: Theme.accentLight
     }
 
     Flickable {
@@ -97,7 +98,7 @@ Item {
             Rectangle {
                 id: card
                 objectName: "signInCard"
-                width: Math.min(Sizes.w(70), Math.max(500, Sizes.w(40)))
+                width: Math.min(Sizes.w(70), Math.max(500, Sizes.w(45)))
                 height: cardColumn.implicitHeight + 48
                 radius: 20
                 color: "#D9262435"
@@ -152,7 +153,7 @@ Item {
                             anchors.centerIn: parent
                             text: "Orvane Player"
                             color: "white"
-                            font: Theme.displaySmall
+                            font: Theme.headlineMedium
                         }
                     }
 
