@@ -73,6 +73,12 @@ private Q_SLOTS:
             << QStringList{QString(), u"null"_s, u""_s} << u"null"_s << rows({1});
         QTest::newRow("every row once, even with several hits")
             << QStringList{u"aaaa"_s, u"b"_s, u"aa"_s} << u"a"_s << rows({0, 2});
+        QTest::newRow("match at the very end of the text")
+            << QStringList{u"first"_s, u"the last one ends with xyz"_s} << u"xyz"_s << rows({1});
+        QTest::newRow("long query")
+            << QStringList{u"a very long title indeed"_s, u"another"_s} << u"very long title"_s << rows({0});
+        QTest::newRow("first and last letters agree, the middle does not")
+            << QStringList{u"abxd abcd"_s, u"abxd"_s} << u"abcd"_s << rows({0});
         QTest::newRow("query holding the separator")
             << QStringList{u"a"_s, QStringLiteral("b\0c")} << QStringLiteral("b\0c") << rows({1});
     }

@@ -16,12 +16,21 @@ QtObject {
         "empty": '<path d="M3 13.5L6 5h12l3 8.5V19H3z"/><path d="M3 13.5h5l1.2 2.5h5.6l1.2-2.5h5"/>'
     })
 
+    property var _sources: ({})
+
     // name: a key of paths; filled: paint the inside too (the filled heart).
+    // Each address is made once: tiles ask for it as they scroll in.
     function source(name, color, filled) {
         const c = String(color)
+        const key = name + c + (filled ? "+" : "-")
+        const known = _sources[key]
+        if (known !== undefined)
+            return known
         const body = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="'
             + (filled ? c : "none") + '" stroke="' + c + '" stroke-width="2" '
             + 'stroke-linecap="round" stroke-linejoin="round">' + (paths[name] || "") + '</svg>'
-        return "data:image/svg+xml;utf8," + encodeURIComponent(body)
+        const made = "data:image/svg+xml;utf8," + encodeURIComponent(body)
+        _sources[key] = made
+        return made
     }
 }

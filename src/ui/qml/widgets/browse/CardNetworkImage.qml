@@ -40,15 +40,10 @@ Item {
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         cache: true
-        opacity: 0
-        states: State {
-            name: "shown"
-            when: picture.status === Image.Ready
-            PropertyChanges { target: picture; opacity: 1 }
-        }
-        transitions: Transition {
-            to: "shown"
-            NumberAnimation { property: "opacity"; duration: 300 }
+        opacity: status === Image.Ready ? 1 : 0
+        Behavior on opacity {
+            enabled: picture.status === Image.Ready
+            NumberAnimation { duration: 300 }
         }
     }
 }

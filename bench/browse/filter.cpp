@@ -1,0 +1,108 @@
+// Filtering 200,000 titles on one keystroke: the goal is at most 8 ms (median).
+// Measures the name scan alone and the whole keystroke through the screen's
+// filter model (new rows and the model reset a view reacts to).
+//
+//   build/bin/orvane-bench-browse-filter [names=200000] [runs=41]
+
+#include "controllers/browsefiltermodel.h"
+#include "controllers/browsenameindex.h"
+
+#include <QAbstractListModel>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Titles shaped like a provider's (and the simulator's generated catalogue).
+QString title(int i)
+{
+    return u"Movie %1%2 (%3)"_s.arg(i + 1).arg(i % 5 == 0 ? u" été"_s : QString()).arg(1980 + i % 45);
+}
+
+class Titles : public QAbstractListModel
+{
+public:
+    explicit Titles(int n)
+    {
+        m_names.reserve(n);
+        for (int i = 0; i < n; ++i)
+            m_names.append(title(i));
+    }
+    int rowCount(const QModelIndex & = {}) const override { return int(m_names.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::UserRole ? QVariant(m_names.at(index.row())) : QVariant();
+    }
+    QHash<int, QByteArray> roleNames() const override { return {{Qt::UserRole, "name"}}; }
+
+private:
+    QStringList m_names;
+};
+
+double medianMs(int runs, const std::function<void()> &step)
+{
+    std::vector<double> ms;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        step();
+        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 200000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 41;
+
+    Titles source(n);
+    orvane::BrowseNameIndex index;
+    QElapsedTimer build;
+    build.start();
+    for (int i = 0; i < n; ++i)
+        index.append(title(i));
+    std::printf("names %d, index built in %.1f ms (between frames, in slices, on the screen)\n", n,
+                double(build.nsecsElapsed()) / 1e6);
+
+    orvane::BrowseFilterModel filter;
+    filter.setSourceModel(&source);
+    filter.finishIndex();
+
+    const QString queries[] = {u"m"_s, u"mo"_s, u"movie"_s, u"movie 1"_s, u"MOVIE 19999"_s, u" "_s,
+                               u"été"_s, u"(2001)"_s, u"matrix"_s, u"9 ("_s, u"ie 2"_s, u"é"_s};
+    std::printf("%-14s %9s %12s %14s\n", "query", "rows", "scan ms", "keystroke ms");
+    double worst = 0;
+    for (const QString &query : queries) {
+        const QString lowered = query.toLower();
+        std::vector<int> rows;
+        const double scan = medianMs(runs, [&] { rows = index.match(lowered); });
+        // A keystroke: the query changes and the model publishes its rows.
+        std::vector<double> times;
+        for (int r = 0; r < runs; ++r) {
+            filter.setQuery(QString());
+            QElapsedTimer clock;
+            clock.start();
+            filter.setQuery(query);
+            times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        const double keystroke = times[times.size() / 2];
+        worst = std::max(worst, keystroke);
+        std::printf("%-14s %9zu %12.2f %14.2f\n", qPrintable(u"\""_s + query + u"\""_s), rows.size(),
+                    scan, keystroke);
+    }
+    std::printf("worst median keystroke %.2f ms (goal: at most 8 ms)\n", worst);
+    return worst <= 8.0 ? 0 : 1;
+}

@@ -1,0 +1,303 @@
+// Frame times while a grid of 200,000 titles opens and scrolls. Run under Xvfb:
+//
+//   xvfb-run -a -s '-screen 0 1600x900x24' build/bin/orvane-bench-browse-frames [titles=200000]
+//
+// The provider simulator (its generated catalogue) serves the posters; the
+// grid is fed by a stand-in channels holder publishing the same 200k titles. Reports the intervals between presented frames
+// and the longest stall of the interface thread in three phases: the load, a
+// steady scroll through the first thousand rows, and the jump to the end and
+// the animated way back with the scroll-to-top button.
+
+#include "imagecache.h"
+#include "myapp.h"
+
+#include <QAbstractListModel>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QMutex>
+#include <QProcess>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(OrvanePlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class Titles : public QAbstractListModel
+{
+public:
+    Titles(int n, QString base) : m_n(n), m_base(std::move(base)) {}
+    void publish(bool full)
+    {
+        beginResetModel();
+        m_shown = full ? m_n : 0;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex & = {}) const override { return m_shown; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const int i = index.row();
+        const qint64 id = 1000001 + i;
+        switch (role) {
+        case Qt::UserRole: return u"Movie %1 (%2)"_s.arg(i + 1).arg(1980 + i % 45);
+        case Qt::UserRole + 1: return i % 11 == 10 ? QVariant() : QVariant(m_base + u"/images/poster/%1.png"_s.arg(id));
+        case Qt::UserRole + 2: return QString::number(id);
+        default: return {};
+        }
+    }
+    QHash<int, QByteArray> roleNames() const override
+    {
+        return {{Qt::UserRole, "name"}, {Qt::UserRole + 1, "streamIcon"}, {Qt::UserRole + 2, "streamId"}};
+    }
+
+private:
+    int m_n;
+    int m_shown{0};
+    QString m_base;
+};
+
+// Publishes like the channels holder: loading at once, the list a moment later.
+class StandInChannels : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QAbstractItemModel *movieChannels READ movieChannels CONSTANT)
+public:
+    enum State { ChannelsLoading, ChannelsLiveSuccess, ChannelsMovieSuccess, ChannelsSeriesSuccess };
+    Q_ENUM(State)
+    StandInChannels(int n, const QString &base) : m_titles(n, base) {}
+    State state() const { return m_state; }
+    QAbstractItemModel *movieChannels() { return &m_titles; }
+    Q_INVOKABLE void getLiveChannels(const QString &, int)
+    {
+        m_state = ChannelsLoading;
+        Q_EMIT stateChanged();
+        QTimer::singleShot(300, this, [this] {
+            m_titles.publish(true);
+            m_state = ChannelsMovieSuccess;
+            Q_EMIT stateChanged();
+        });
+    }
+Q_SIGNALS:
+    void stateChanged();
+
+private:
+    Titles m_titles;
+    State m_state{ChannelsLoading};
+};
+
+struct Phase
+{
+    const char *name;
+    std::vector<double> presented;  // between frames swapped (render thread)
+    std::vector<double> guiFrames;  // between frames started on the interface thread
+    std::vector<double> guiCpu;     // interface thread CPU time per frame
+    double stall{0};
+    int maxTiles{0};
+};
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+void line(const char *what, std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const auto at = [&](double q) { return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(q * double(v.size())))]; };
+    std::printf("    %-34s n %5zu  median %6.1f  p99 %6.1f  max %6.1f ms\n", what, v.size(), at(0.5), at(0.99),
+                v.empty() ? 0.0 : v.back());
+}
+
+void report(const Phase &p)
+{
+    std::printf("%s: tiles alive at most %d, longest interface-thread stall %.1f ms\n", p.name, p.maxTiles, p.stall);
+    line("frame interval, presented", p.presented);
+    line("frame interval, interface thread", p.guiFrames);
+    line("interface-thread CPU per frame", p.guiCpu);
+}
+
+int countTiles(QQuickItem *grid)
+{
+    auto *content = grid->property("contentItem").value<QQuickItem *>();
+    if (!content)
+        return 0;
+    int n = 0;
+    for (QQuickItem *child : content->childItems())
+        n += child->isVisible() ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(u"Basic"_s);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 200000;
+    const QDir fonts(u":/assets/fonts"_s);
+    for (const QString &file : fonts.entryList({u"*.ttf"_s}))
+        QFontDatabase::addApplicationFont(fonts.filePath(file));
+
+    // The simulator runs as its own process (as in the demo): serving posters
+    // must not count as work of the interface thread measured here.
+    QProcess simProcess;
+    simProcess.start(QCoreApplication::applicationDirPath() + u"/orvane-provider-sim"_s,
+                     {u"--generate"_s, QString::number(n), u"--port"_s, u"0"_s});
+    if (!simProcess.waitForReadyRead(20000))
+        return 2;
+    const QString simLine = QString::fromUtf8(simProcess.readLine()).trimmed();
+    if (!simLine.startsWith(u"listening "_s))
+        return 2;
+    const QString simBase = simLine.mid(10);
+    QTemporaryDir dir;
+    orvane::openStores(dir.path());
+    orvane::MyApp myApp;
+    orvane::MyApp::registerQmlTypes();
+    StandInChannels standIn(n, simBase);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(u"qrc:/qt/qml"_s);
+    orvane::installImageCache(engine, dir.filePath(u"images"_s));
+    engine.rootContext()->setContextProperty(u"standIn"_s, &standIn);
+    engine.loadData(R"(
+        import QtQuick
+        import QtQuick.Controls.Basic
+        import Orvane
+        ApplicationWindow {
+            width: 1600; height: 900; visible: true
+            background: Rectangle { gradient: Theme.decorBackground }
+            StackView { id: stack; anchors.fill: parent }
+            Component.onCompleted: Navigator.stack = stack
+            function open() {
+                return stack.push(Qt.resolvedUrl("qrc:/qt/qml/Orvane/qml/screens/browse/MovieChannels.qml"),
+                                  { categoryId: "", holder: standIn },
+                                  StackView.Immediate)
+            }
+        })");
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window)
+        return 3;
+    std::printf("titles %d, holder: %s, renderer: %s\n", n, "stand-in",
+                window->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL ? "OpenGL" : "software");
+
+    Phase *current = nullptr;
+    QElapsedTimer frameClock;
+    frameClock.start();
+    qint64 lastFrame = -1;
+    qint64 lastGuiFrame = -1;
+    double lastCpu = 0;
+    QQuickItem *grid = nullptr;
+    QMutex presentedLock;
+    std::vector<double> presented;
+    // Swaps happen on the render thread with the threaded render loop.
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        const qint64 now = frameClock.nsecsElapsed();
+        QMutexLocker lock(&presentedLock);
+        if (lastFrame >= 0)
+            presented.push_back(double(now - lastFrame) / 1e6);
+        lastFrame = now;
+    }, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [&] {
+        const qint64 now = frameClock.nsecsElapsed();
+        const double cpu = threadCpuMs();
+        if (current && lastGuiFrame >= 0) {
+            current->guiFrames.push_back(double(now - lastGuiFrame) / 1e6);
+            current->guiCpu.push_back(cpu - lastCpu);
+        }
+        lastGuiFrame = now;
+        lastCpu = cpu;
+        if (current && grid)
+            current->maxTiles = std::max(current->maxTiles, countTiles(grid));
+        // Keep frames coming so that every interval measures one frame's work.
+        window->update();
+    });
+    // The interface thread's longest gap between two 1 ms ticks.
+    QElapsedTimer tickClock;
+    tickClock.start();
+    qint64 lastTick = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = tickClock.nsecsElapsed();
+        if (current)
+            current->stall = std::max(current->stall, double(now - lastTick) / 1e6);
+        lastTick = now;
+    });
+    ticker.start(1);
+
+    const auto runFor = [&](Phase &phase, int ms) {
+        current = &phase;
+        lastGuiFrame = -1;
+        {
+            QMutexLocker lock(&presentedLock);
+            presented.clear();
+            lastFrame = -1;
+        }
+        lastTick = tickClock.nsecsElapsed();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        current = nullptr;
+        QMutexLocker lock(&presentedLock);
+        phase.presented = presented;
+    };
+
+    Phase warm{"warm-up"}, load{"open + load"}, scroll{"scroll 100 rows in 4 s"}, back{"end, then back to top"};
+    runFor(warm, 500);
+    QObject *screen = nullptr;
+    QVariant opened;
+    QMetaObject::invokeMethod(window, "open", Q_RETURN_ARG(QVariant, opened));
+    screen = window->findChild<QObject *>(u"MovieChannels"_s);
+    if (!screen)
+        return 4;
+    grid = screen->findChild<QQuickItem *>(u"grid"_s);
+    runFor(load, 2000);
+    std::printf("shown titles: %d\n", screen->property("filter").value<QObject *>()->property("count").toInt());
+
+    // A quick steady scroll: 100 rows (600 titles) in 4 s, tiles and posters
+    // arriving all the way.
+    const double rowHeight = grid->property("cellHeight").toDouble();
+    QElapsedTimer scrollClock;
+    scrollClock.start();
+    QTimer scroller;
+    scroller.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&scroller, &QTimer::timeout, [&] {
+        grid->setProperty("contentY", rowHeight * 100.0 * std::min(1.0, double(scrollClock.elapsed()) / 4000.0));
+    });
+    scroller.start(16);
+    runFor(scroll, 4200);
+    scroller.stop();
+
+    // The end, then the scroll-to-top button's animation.
+    QMetaObject::invokeMethod(grid, "positionViewAtEnd");
+    QTimer::singleShot(800, screen, [screen] { QMetaObject::invokeMethod(screen, "scrollToTop"); });
+    runFor(back, 2000);
+    std::printf("back at the top: %s\n", grid->property("contentY").toDouble() <= grid->property("originY").toDouble() + 1 ? "yes" : "no");
+
+    report(load);
+    report(scroll);
+    report(back);
+    return 0;
+}
+
+#include "frames.moc"
