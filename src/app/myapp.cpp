@@ -1,5 +1,8 @@
 #include "myapp.h"
 
+#include "core/api/iptvapi.h"
+#include "core/state/catybloc.h"
+#include "core/state/channelsbloc.h"
 #include "core/library/watchinglocale.h"
 #include "core/state/librarylistmodel.h"
 #include "core/api/authapi.h"
@@ -40,6 +43,7 @@ void registerHolder(const char *name)
 MyApp::MyApp(QObject *parent)
     : QObject(parent)
     , m_watchingLocale(std::make_unique<WatchingLocale>())
+    , m_ipTvApi(std::make_unique<IpTvApi>())
 {
     g_instance = this;
     // The splash screen, the sign-in screens and the settings refresh start
@@ -62,6 +66,12 @@ MyApp *MyApp::instance()
 
 void MyApp::registerQmlTypes()
 {
+    // The catalogue holders; their lists are read from QML, never created there.
+    registerHolder<LiveCatyBloc, &MyApp::liveCatyBloc>("LiveCatyBloc");
+    registerHolder<MovieCatyBloc, &MyApp::movieCatyBloc>("MovieCatyBloc");
+    registerHolder<SeriesCatyBloc, &MyApp::seriesCatyBloc>("SeriesCatyBloc");
+    registerHolder<ChannelsBloc, &MyApp::channelsBloc>("ChannelsBloc");
+    qmlRegisterAnonymousType<CatalogueListModel>("Orvane", 1);
     registerHolder<VideoCubit, &MyApp::videoCubit>("VideoCubit");
     registerHolder<WatchingCubit, &MyApp::watchingCubit>("WatchingCubit");
     // The library holders' list properties, readable from QML but never created there.
@@ -88,6 +98,34 @@ AuthBloc *MyApp::authBloc()
 void MyApp::loadCategories()
 {
     // Live, movies, series, in that order.
+}
+
+LiveCatyBloc *MyApp::liveCatyBloc()
+{
+    if (!m_liveCatyBloc)
+        m_liveCatyBloc = std::make_unique<LiveCatyBloc>(m_ipTvApi.get());
+    return m_liveCatyBloc.get();
+}
+
+MovieCatyBloc *MyApp::movieCatyBloc()
+{
+    if (!m_movieCatyBloc)
+        m_movieCatyBloc = std::make_unique<MovieCatyBloc>(m_ipTvApi.get());
+    return m_movieCatyBloc.get();
+}
+
+SeriesCatyBloc *MyApp::seriesCatyBloc()
+{
+    if (!m_seriesCatyBloc)
+        m_seriesCatyBloc = std::make_unique<SeriesCatyBloc>(m_ipTvApi.get());
+    return m_seriesCatyBloc.get();
+}
+
+ChannelsBloc *MyApp::channelsBloc()
+{
+    if (!m_channelsBloc)
+        m_channelsBloc = std::make_unique<ChannelsBloc>(m_ipTvApi.get());
+    return m_channelsBloc.get();
 }
 
 VideoCubit *MyApp::videoCubit()

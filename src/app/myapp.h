@@ -13,6 +13,11 @@ namespace orvane {
 
 class AuthApi;
 class AuthBloc;
+class ChannelsBloc;
+class IpTvApi;
+class LiveCatyBloc;
+class MovieCatyBloc;
+class SeriesCatyBloc;
 class VideoCubit;
 class WatchingCubit;
 class WatchingLocale;
@@ -33,6 +38,12 @@ public:
     // The factories ask instance() lazily, so the holders come to life on first use.
     static void registerQmlTypes();
 
+    LiveCatyBloc *liveCatyBloc();
+    MovieCatyBloc *movieCatyBloc();
+    SeriesCatyBloc *seriesCatyBloc();
+    ChannelsBloc *channelsBloc();
+    [[nodiscard]] IpTvApi *ipTvApi() const { return m_ipTvApi.get(); }
+
     VideoCubit *videoCubit();
     WatchingCubit *watchingCubit();
 
@@ -50,6 +61,13 @@ public:
 private:
     // Service objects: built with the application object, never replaced.
     std::unique_ptr<WatchingLocale> m_watchingLocale;
+    std::unique_ptr<IpTvApi> m_ipTvApi;
+
+    // Catalogue holders; the content one is shared by every content screen.
+    std::unique_ptr<LiveCatyBloc> m_liveCatyBloc;
+    std::unique_ptr<MovieCatyBloc> m_movieCatyBloc;
+    std::unique_ptr<SeriesCatyBloc> m_seriesCatyBloc;
+    std::unique_ptr<ChannelsBloc> m_channelsBloc;
 
     std::unique_ptr<VideoCubit> m_videoCubit;
     std::unique_ptr<WatchingCubit> m_watchingCubit;
