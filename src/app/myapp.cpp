@@ -98,6 +98,9 @@ AuthBloc *MyApp::authBloc()
 void MyApp::loadCategories()
 {
     // Live, movies, series, in that order.
+    liveCatyBloc()->getLiveCategories();
+    movieCatyBloc()->getMovieCategories();
+    seriesCatyBloc()->getSeriesCategories();
 }
 
 LiveCatyBloc *MyApp::liveCatyBloc()
