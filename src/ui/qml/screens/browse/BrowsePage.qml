@@ -6,7 +6,7 @@ import Orvane
 // top bar with the search, then the list, empty or error view for the holder's
 // state, and the scroll-to-top button. Each screen gives its texts, its holder
 // and its tile.
-Item {
+FocusScope {
     id: page
 
     // The holder: named (the application's singleton) or handed in.
@@ -72,6 +72,22 @@ Item {
         toTop.from = grid.contentY
         toTop.to = grid.originY
         toTop.restart()
+    }
+
+    // No control takes the focus when the screen opens: the navigation stack
+    // gives it to the screen itself. The first arrow then enters the screen,
+    // Up into the top bar, the others into the tiles (or the bar when there
+    // are none); afterwards arrows move between controls as everywhere else.
+    // Coming back to the screen, the control that had the focus has it again.
+    Keys.onPressed: (event) => {
+        if (page.Window.activeFocusItem !== page)
+            return
+        const arrows = [Qt.Key_Up, Qt.Key_Down, Qt.Key_Left, Qt.Key_Right]
+        if (arrows.indexOf(event.key) < 0)
+            return
+        const intoTiles = event.key !== Qt.Key_Up && page.view === "list"
+        event.accepted = FocusNavigator.focusFirst(intoTiles ? grid : barLoader)
+                         || FocusNavigator.focusFirst(page)
     }
 
     BrowseSource {
@@ -193,6 +209,9 @@ Item {
                 cacheBuffer: Math.ceil(cellHeight)
                 boundsBehavior: Flickable.DragAndOvershootBounds
                 reuseItems: true
+                // Arrows move the keyboard focus between tiles (the window's
+                // directional rule), not the view's current index.
+                keyNavigationEnabled: false
                 delegate: page.tile
                 onContentYChanged: {
                     // Toward the end shows the button, toward the start hides it.
