@@ -166,6 +166,20 @@ Item {
             }
         }
 
+        function test_firstArrowEntersTheScreen() {
+            open(movieScreen)
+            fill(["Action", "Drama"])
+            // The navigation stack gives the focus to the screen itself.
+            screen.forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            const grid = findChild(screen, "grid")
+            verify(grid.itemAtIndex(0).children[0].activeFocus, "Down enters the tiles")
+            open(movieScreen)
+            screen.forceActiveFocus()
+            keyClick(Qt.Key_Up)
+            verify(findChild(screen, "searchButton").activeFocus, "Up enters the top bar")
+        }
+
         function test_scrollToTopButton() {
             open(seriesScreen)
             const names = []
