@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -45,6 +46,13 @@ public:
 private:
     QStringList m_names;
 };
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 double medianMs(int runs, const std::function<void()> &step)
 {
@@ -82,26 +90,33 @@ int main(int argc, char *argv[])
 
     const QString queries[] = {u"m"_s, u"mo"_s, u"movie"_s, u"movie 1"_s, u"MOVIE 19999"_s, u" "_s,
                                u"été"_s, u"(2001)"_s, u"matrix"_s, u"9 ("_s, u"ie 2"_s, u"é"_s};
-    std::printf("%-14s %9s %12s %14s\n", "query", "rows", "scan ms", "keystroke ms");
+    std::printf("%-14s %9s %10s %14s %18s\n", "query", "rows", "scan ms", "keystroke ms", "keystroke CPU ms");
     double worst = 0;
     for (const QString &query : queries) {
         const QString lowered = query.toLower();
         std::vector<int> rows;
         const double scan = medianMs(runs, [&] { rows = index.match(lowered); });
         // A keystroke: the query changes and the model publishes its rows.
+        // Wall time, and this thread's CPU time (steady when other processes
+        // compete for the cores).
         std::vector<double> times;
+        std::vector<double> cpuTimes;
         for (int r = 0; r < runs; ++r) {
             filter.setQuery(QString());
             QElapsedTimer clock;
+            const double cpu = threadCpuMs();
             clock.start();
             filter.setQuery(query);
             times.push_back(double(clock.nsecsElapsed()) / 1e6);
+            cpuTimes.push_back(threadCpuMs() - cpu);
         }
         std::sort(times.begin(), times.end());
+        std::sort(cpuTimes.begin(), cpuTimes.end());
         const double keystroke = times[times.size() / 2];
+        const double keystrokeCpu = cpuTimes[cpuTimes.size() / 2];
         worst = std::max(worst, keystroke);
-        std::printf("%-14s %9zu %12.2f %14.2f\n", qPrintable(u"\""_s + query + u"\""_s), rows.size(),
-                    scan, keystroke);
+        std::printf("%-14s %9zu %10.2f %14.2f %18.2f\n", qPrintable(u"\""_s + query + u"\""_s), rows.size(),
+                    scan, keystroke, keystrokeCpu);
     }
     std::printf("worst median keystroke %.2f ms (goal: at most 8 ms)\n", worst);
     return worst <= 8.0 ? 0 : 1;

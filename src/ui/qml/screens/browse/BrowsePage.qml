@@ -204,9 +204,9 @@ FocusScope {
                 model: page.view === "list" ? filter : null
                 cellWidth: width / columns
                 cellHeight: cellWidth / page.cellAspect
-                // One row beyond each edge is built ahead, so arrow keys find
-                // the next row and scrolling meets ready tiles.
-                cacheBuffer: Math.ceil(cellHeight)
+                // Two rows beyond each edge are built ahead (between frames),
+                // so arrow keys find the next row and scrolling meets ready tiles.
+                cacheBuffer: Math.ceil(cellHeight * 2)
                 boundsBehavior: Flickable.DragAndOvershootBounds
                 reuseItems: true
                 // Arrows move the keyboard focus between tiles (the window's

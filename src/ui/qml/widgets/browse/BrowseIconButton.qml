@@ -19,6 +19,10 @@ FocusControl {
         anchors.fill: parent
         radius: width / 2
         color: button.activeFocus ? Theme.focus : button.restColor
+        // A coloured button shows its focus with a ring as well: its own
+        // colour is close to the focus colour.
+        border.width: button.activeFocus && button.restColor.a > 0 ? 3 : 0
+        border.color: "white"
     }
     BrowseIcon {
         anchors.centerIn: parent
