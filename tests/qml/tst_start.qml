@@ -27,16 +27,21 @@ Item {
         name: "StartPath"
         when: windowShown
 
+        // Waits for this sign-out's own answer, not an earlier failure.
+        function signOut() {
+            let done = false
+            const seen = () => { if (AuthBloc.state === AuthBloc.AuthFailed && AuthBloc.message === "Log Out") done = true }
+            AuthBloc.stateChanged.connect(seen)
+            AuthBloc.logOut()
+            tryVerify(() => done, 3000)
+            AuthBloc.stateChanged.disconnect(seen)
+        }
+
         function initTestCase() {
             Navigator.stack = stack
             StartTimings.splashDelayMs = 400
             StartTimings.focusFirstMs = 30
             StartTimings.focusSecondMs = 30
-        }
-
-        function signOut() {
-            AuthBloc.logOut()
-            tryCompare(AuthBloc, "state", AuthBloc.AuthFailed, 3000)
         }
 
         function init() {

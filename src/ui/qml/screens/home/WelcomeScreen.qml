@@ -4,7 +4,7 @@ import Orvane
 
 // The signed-in viewer's hub: the three catalogues with their numbers of
 // categories, three actions, the account's expiry and the terms link.
-Item {
+FocusScope {
     id: screen
     objectName: "WelcomeScreen"
 
@@ -63,6 +63,7 @@ Item {
                 CardWelcomeTv {
                     id: liveCard
                     objectName: "liveCard"
+                    focus: true
                     width: parent.cardWidth
                     height: parent.height
                     status: live.status
@@ -179,15 +180,16 @@ Item {
         const watching = Holders.find("WatchingCubit")
         if (watching)
             watching.initialData()
+        Qt.callLater(_focusStart)
+    }
+    // The live card takes the first focus, once: when the screen is in the
+    // window, and again if its opening took the focus away before any key.
+    property bool _focusPlaced: false
+    function _focusStart() {
+        if (_focusPlaced || !screen.visible)
+            return
         liveCard.forceActiveFocus()
+        _focusPlaced = liveCard.activeFocus
     }
-    // The opening transition may move the focus; the live card keeps it.
-    StackView.onActivated: if (!activeFocusItemInside()) liveCard.forceActiveFocus()
-    function activeFocusItemInside() {
-        const focused = Window.activeFocusItem
-        for (let item = focused; item; item = item.parent)
-            if (item === screen)
-                return item !== focused || focused !== screen
-        return false
-    }
+    StackView.onActivated: _focusStart()
 }

@@ -3,7 +3,7 @@ import Orvane
 
 // For pointer-layout viewers without an account: the picture strip, a short
 // welcome and the way to sign in.
-Item {
+FocusScope {
     id: screen
     objectName: "IntroScreen"
 

@@ -4,7 +4,7 @@ import Orvane
 
 // Sign-in for pointer and touch use: three fields, an M3U link dialog, the
 // privacy and contact links and "Add User".
-Item {
+FocusScope {
     id: screen
     objectName: "RegisterScreen"
 

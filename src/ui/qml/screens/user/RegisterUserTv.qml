@@ -4,7 +4,7 @@ import Orvane
 
 // Sign-in for remote-control use: a card with three boxes, each filled through
 // a keyboard dialog, an M3U link dialog, and "Login".
-Item {
+FocusScope {
     id: screen
     objectName: "RegisterUserTv"
 
