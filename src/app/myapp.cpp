@@ -3,7 +3,9 @@
 #include "core/api/iptvapi.h"
 #include "core/state/catybloc.h"
 #include "core/state/channelsbloc.h"
+#include "core/library/favoritelocale.h"
 #include "core/library/watchinglocale.h"
+#include "core/state/favoritescubit.h"
 #include "core/state/librarylistmodel.h"
 #include "core/api/authapi.h"
 #include "core/state/authbloc.h"
@@ -44,6 +46,7 @@ MyApp::MyApp(QObject *parent)
     : QObject(parent)
     , m_watchingLocale(std::make_unique<WatchingLocale>())
     , m_ipTvApi(std::make_unique<IpTvApi>())
+    , m_favoriteLocale(std::make_unique<FavoriteLocale>())
 {
     g_instance = this;
     // The splash screen, the sign-in screens and the settings refresh start
@@ -74,6 +77,7 @@ void MyApp::registerQmlTypes()
     qmlRegisterAnonymousType<CatalogueListModel>("Orvane", 1);
     registerHolder<VideoCubit, &MyApp::videoCubit>("VideoCubit");
     registerHolder<WatchingCubit, &MyApp::watchingCubit>("WatchingCubit");
+    registerHolder<FavoritesCubit, &MyApp::favoritesCubit>("FavoritesCubit");
     // The library holders' list properties, readable from QML but never created there.
     qmlRegisterAnonymousType<LibraryListModel>("Orvane", 1);
     registerHolder<AuthBloc, &MyApp::authBloc>("AuthBloc");
@@ -143,6 +147,13 @@ WatchingCubit *MyApp::watchingCubit()
     if (!m_watchingCubit)
         m_watchingCubit = std::make_unique<WatchingCubit>(m_watchingLocale.get());
     return m_watchingCubit.get();
+}
+
+FavoritesCubit *MyApp::favoritesCubit()
+{
+    if (!m_favoritesCubit)
+        m_favoritesCubit = std::make_unique<FavoritesCubit>(m_favoriteLocale.get());
+    return m_favoritesCubit.get();
 }
 
 void MyApp::start(QQmlApplicationEngine &engine)

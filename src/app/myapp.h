@@ -18,6 +18,8 @@ class IpTvApi;
 class LiveCatyBloc;
 class MovieCatyBloc;
 class SeriesCatyBloc;
+class FavoriteLocale;
+class FavoritesCubit;
 class VideoCubit;
 class WatchingCubit;
 class WatchingLocale;
@@ -46,10 +48,12 @@ public:
 
     VideoCubit *videoCubit();
     WatchingCubit *watchingCubit();
+    FavoritesCubit *favoritesCubit();
 
     [[nodiscard]] WatchingLocale *watchingLocale() const { return m_watchingLocale.get(); }
     AuthApi *authApi();
     AuthBloc *authBloc();
+    [[nodiscard]] FavoriteLocale *favoriteLocale() const { return m_favoriteLocale.get(); }
 
     // Hides system overlays and asks for landscape (both do nothing on a
     // desktop), then opens the first route.
@@ -62,6 +66,7 @@ private:
     // Service objects: built with the application object, never replaced.
     std::unique_ptr<WatchingLocale> m_watchingLocale;
     std::unique_ptr<IpTvApi> m_ipTvApi;
+    std::unique_ptr<FavoriteLocale> m_favoriteLocale;
 
     // Catalogue holders; the content one is shared by every content screen.
     std::unique_ptr<LiveCatyBloc> m_liveCatyBloc;
@@ -73,6 +78,7 @@ private:
     std::unique_ptr<WatchingCubit> m_watchingCubit;
     std::unique_ptr<AuthApi> m_authApi;
     std::unique_ptr<AuthBloc> m_authBloc;
+    std::unique_ptr<FavoritesCubit> m_favoritesCubit;
 };
 
 // Opens the store's containers in start-up order: the default one, then "favorites".

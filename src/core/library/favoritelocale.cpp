@@ -1,0 +1,41 @@
+#include "core/library/favoritelocale.h"
+
+namespace orvane {
+
+namespace {
+constexpr QStringView kLives = u"-fav-lives";
+constexpr QStringView kMovies = u"-fav-movies";
+constexpr QStringView kSeries = u"-fav-series";
+} // namespace
+
+QList<ChannelLive> FavoriteLocale::getFavLives() const
+{
+    return library::readList<ChannelLive>(m_store, kLives, "Error Get Fav Lives : ");
+}
+
+QList<ChannelMovie> FavoriteLocale::getFavMovies() const
+{
+    return library::readList<ChannelMovie>(m_store, kMovies, "Error Get Fav Movie : ");
+}
+
+QList<ChannelSerie> FavoriteLocale::getFavSeries() const
+{
+    return library::readList<ChannelSerie>(m_store, kSeries, "Error Get Fav Series : ");
+}
+
+bool FavoriteLocale::saveFavoriteLives(const QList<ChannelLive> &channels)
+{
+    return library::saveList(m_store, kLives, channels, "Error Fav Lives : ");
+}
+
+bool FavoriteLocale::saveFavoriteMovie(const QList<ChannelMovie> &movies)
+{
+    return library::saveList(m_store, kMovies, movies, "Error Fav Movie : ");
+}
+
+bool FavoriteLocale::saveFavoriteSerie(const QList<ChannelSerie> &series)
+{
+    return library::saveList(m_store, kSeries, series, "Error Fav Series : ");
+}
+
+} // namespace orvane
