@@ -53,8 +53,15 @@ std::shared_ptr<MpvCore> MpvCore::create(const Options &options)
     setOption(handle, "terminal", "no");
     setOption(handle, "input-default-bindings", "no");
     setOption(handle, "input-vo-keyboard", "no");
-    setOption(handle, "osc", "no");
     setOption(handle, "load-scripts", "no");
+    setOption(handle, "load-stats-overlay", "no");
+    setOption(handle, "load-osd-console", "no");
+    setOption(handle, "load-auto-profiles", "no");
+    // Direct rendering makes decoder threads wait for buffers that only the
+    // scene-graph thread hands out; when the output switches while that
+    // thread is idle, closing the decoder hangs. Decoding into plain memory
+    // costs one copy and never waits on the GUI side.
+    setOption(handle, "vd-lavc-dr", "no");
     setOption(handle, "idle", "yes");
     // Keeps the last frame and reports eof-reached instead of unloading.
     setOption(handle, "keep-open", "yes");

@@ -209,8 +209,10 @@ void MpvPlayer::open(const QString &address, bool autoplay)
     updateBuffering();
     if (m_pendingAddress.isEmpty()) {
         const QString text = QStringLiteral("No Address To Open");
+        QPointer<MpvPlayer> self{this};
         fail(text);
-        finishOpen(false, text);
+        if (self)
+            finishOpen(false, text);
         return;
     }
     if (m_videoClaims > 0 && !m_videoAttached) {
@@ -224,13 +226,15 @@ void MpvPlayer::open(const QString &address, bool autoplay)
 
 QCoro::Task<bool> MpvPlayer::openAsync(const QString &address, bool autoplay)
 {
-    auto waiter = std::make_shared<OpenWaiter>();
-    open(address, autoplay);
-    if (!m_core) {
-        waiter.reset();
-    } else {
+    std::shared_ptr<OpenWaiter> waiter;
+    if (m_core) {
+        // Registered before the open starts, which may fail on the spot, and
+        // after the previous open is ended, which must not resolve this one.
+        finishOpen(false, {});
+        waiter = std::make_shared<OpenWaiter>();
         m_openWaiters.push_back(waiter);
     }
+    open(address, autoplay);
     co_return co_await OpenAwaiter{waiter};
 }
 
@@ -248,8 +252,10 @@ void MpvPlayer::loadPending()
     const int rc = mpv_command_ret(handle, args, &result);
     if (rc < 0) {
         const QString text = errorTextFor(rc, {});
+        QPointer<MpvPlayer> self{this};
         fail(text);
-        finishOpen(false, text);
+        if (self)
+            finishOpen(false, text);
         return;
     }
     if (const mpv_node *id = mapValue(result, "playlist_entry_id"); id && id->format == MPV_FORMAT_INT64)
@@ -404,6 +410,16 @@ void MpvPlayer::attachVideo(const MpvCore *core)
     // output starts; the file then goes on without a picture.
     const char *value = "libmpv,null";
     mpv_set_property_async(m_core->handle(), 0, "vo", MPV_FORMAT_STRING, &value);
+    // A context freed while in use (a window closed under a playing item)
+    // has turned the video track off; nothing else here turns it off.
+    mpv_node vid{};
+    if (mpv_get_property(m_core->handle(), "vid", MPV_FORMAT_NODE, &vid) >= 0) {
+        if (vid.format == MPV_FORMAT_FLAG && !vid.u.flag) {
+            const char *autoTrack = "auto";
+            mpv_set_property_async(m_core->handle(), 0, "vid", MPV_FORMAT_STRING, &autoTrack);
+        }
+        mpv_free_node_contents(&vid);
+    }
     if (m_openPending && !m_loadIssued)
         loadPending();
 }

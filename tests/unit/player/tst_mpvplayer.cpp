@@ -133,6 +133,17 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 3000);
     }
 
+    void coroutineOpenFailsOnTheSpot()
+    {
+        MpvPlayer player(quiet());
+        QCOMPARE(QCoro::waitFor(player.openAsync(QString(), true)), false);
+        QCOMPARE(player.errorText(), QStringLiteral("No Address To Open"));
+        // A pending open is ended by the next one, which still completes.
+        auto first = player.openAsync(live(ProviderSim::kLiveStallId), true);
+        QCOMPARE(QCoro::waitFor(player.openAsync(QStringLiteral("   "), true)), false);
+        QCOMPARE(QCoro::waitFor(std::move(first)), false);
+    }
+
     void playPauseAndPosition()
     {
         MpvPlayer player(quiet());

@@ -162,7 +162,12 @@ private Q_SLOTS:
         second->setPlayer(m_player.get());
         QTest::qWait(200);
         m_item.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(second->renderedFrames() > 0 || !m_player->isPlaying(), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(second->renderedFrames() > 0 || !m_player->isPlaying(),
+                                  qPrintable(QStringLiteral("frames %1 position %2 completed %3")
+                                                 .arg(second->renderedFrames())
+                                                 .arg(m_player->position())
+                                                 .arg(m_player->isCompleted())),
+                                  5000);
         second.reset();
     }
 
@@ -199,6 +204,28 @@ private Q_SLOTS:
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         QTest::qWait(200);
         QVERIFY(!m_player->isPlaying());
+    }
+
+    void windowClosedWhileDrawing()
+    {
+        auto window = std::make_unique<QQuickWindow>();
+        window->resize(320, 180);
+        auto *item = new MpvVideoItem(window->contentItem());
+        item->setSize({320, 180});
+        item->setPlayer(m_player.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QSignalSpy first(item, &MpvVideoItem::firstFrameRendered);
+        m_player->open(TestMedia::colours(), true);
+        QVERIFY(first.wait(5000));
+        // Takes the scene graph and then the item with it. libmpv drops the
+        // video track of a context freed in use (this clip has nothing else,
+        // so it ends); the player itself stays usable.
+        window.reset();
+        QVERIFY(!m_player->isReleased());
+        showItem(QRectF(40, 60, 320, 180));
+        QVERIFY(QCoro::waitFor(m_player->openAsync(TestMedia::colours(), true)));
+        QTRY_VERIFY_WITH_TIMEOUT(isRed(pixel(200, 100)), 5000);
     }
 
     void usableFromQml()
