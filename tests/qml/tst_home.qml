@@ -132,6 +132,24 @@ Item {
             verify(findChild(home, "liveCard").count > 0)
         }
 
+        function test_libraryLoadedOnCreation() {
+            signIn()
+            const favourites = Holders.find("FavoritesCubit")
+            const watching = Holders.find("WatchingCubit")
+            if (!favourites || !watching)
+                skip("no library holders in this build")
+            let favouritesPublished = 0
+            let watchingPublished = 0
+            const onFavourites = () => ++favouritesPublished
+            const onWatching = () => ++watchingPublished
+            favourites.stateChanged.connect(onFavourites)
+            watching.stateChanged.connect(onWatching)
+            Navigator.clearAndGo("/welcome")
+            tryVerify(() => favouritesPublished > 0 && watchingPublished > 0, 3000)
+            favourites.stateChanged.disconnect(onFavourites)
+            watching.stateChanged.disconnect(onWatching)
+        }
+
         function test_termsPageOnTheVendorHost() {
             compare(DeviceInfo.vendorPage("/terms.html").toString(), testProviderUrl + "/terms.html")
         }
