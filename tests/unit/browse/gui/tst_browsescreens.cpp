@@ -1,0 +1,173 @@
+// The category screens and the grids in the application window, over the real
+// catalogue holders and the provider simulator: keys, the request on opening,
+// and Back keeping the search.
+
+#include "core/api/localeapi.h"
+#include "core/models/usermodel.h"
+#include "core/state/catybloc.h"
+#include "core/state/channelsbloc.h"
+#include "core/store/keyvaluestore.h"
+#include "imagecache.h"
+#include "myapp.h"
+#include "providersim.h"
+
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(OrvanePlugin)
+
+using namespace Qt::StringLiterals;
+
+class TestBrowseScreens : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    orvane::sim::ProviderSim m_sim;
+    std::unique_ptr<orvane::MyApp> m_app;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window{nullptr};
+    QQuickItem *m_stack{nullptr};
+
+    // Runs a line of QML in the window's context (the navigator is a QML singleton).
+    QVariant run(const QString &script)
+    {
+        QQmlExpression expression(qmlContext(m_window), m_window, script);
+        const QVariant result = expression.evaluate();
+        if (expression.hasError())
+            qWarning() << expression.error().toString();
+        return result;
+    }
+
+    QQuickItem *find(const QString &name) const
+    {
+        return m_window->contentItem()->findChild<QQuickItem *>(name);
+    }
+    QQuickItem *current() const
+    {
+        return m_stack->property("currentItem").value<QQuickItem *>();
+    }
+    void go(const QString &route) { run(u"Navigator.goNamed(\"%1\")"_s.arg(route)); }
+    QString text(QQuickItem *screen, const QString &name) const
+    {
+        auto *item = screen->findChild<QQuickItem *>(name);
+        return item ? item->property("text").toString() : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        QQuickStyle::setStyle(u"Basic"_s);
+        QVERIFY(m_sim.start(0));
+        orvane::openStores(m_dir.path());
+        const auto account = orvane::UserModel::fromJson(
+            QJsonObject{{"user_info", QJsonObject{{"username", "demo"}, {"password", "demo"}, {"auth", 1}}},
+                        {"server_info", QJsonObject{{"url", "127.0.0.1"}}}},
+            m_sim.baseUrl().toString(), QString());
+        QVERIFY(account);
+        QVERIFY(orvane::LocaleApi().saveUser(*account));
+
+        m_app = std::make_unique<orvane::MyApp>();
+        orvane::MyApp::registerQmlTypes();
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(u"qrc:/qt/qml"_s);
+        orvane::installImageCache(*m_engine, m_dir.filePath(u"images"_s));
+        m_engine->load(QUrl(u"qrc:/qt/qml/Orvane/qml/Main.qml"_s));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_window);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_stack = m_window->property("stack").value<QQuickItem *>();
+        QVERIFY(m_stack);
+    }
+
+    void cleanupTestCase()
+    {
+        m_engine.reset();
+        m_app.reset();
+        orvane::KeyValueStore::closeAll();
+    }
+
+    void categoriesThenGridThenBack()
+    {
+        auto *movies = m_app->movieCatyBloc();
+        QSignalSpy published(movies, &orvane::MovieCatyBloc::stateChanged);
+        movies->getMovieCategories();
+        QTRY_COMPARE_WITH_TIMEOUT(movies->state(), orvane::MovieCatyBloc::MovieCatySuccess, 10000);
+
+        go(u"/categories-movie"_s);
+        QTRY_VERIFY(current() && current()->objectName() == u"MovieCategoriesScreen"_s);
+        QQuickItem *categories = current();
+        QTRY_COMPARE(categories->property("view").toString(), u"list"_s);
+        QCOMPARE(text(categories, u"title"_s), u"All Movie Categories"_s);
+        QCOMPARE(text(categories, u"countText"_s), u"3 Categories"_s);
+
+        // The first arrow enters the tiles; Return opens the first category.
+        QTRY_VERIFY(!m_stack->property("busy").toBool());
+        categories->forceActiveFocus();
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTRY_VERIFY(m_window->activeFocusItem() && m_window->activeFocusItem()->objectName() == u"categoryTile"_s);
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QTRY_COMPARE(m_window->activeFocusItem()->objectName(), u"searchButton"_s);
+        QTest::keyClick(m_window, Qt::Key_Return); // opens the search
+        auto *field = categories->findChild<QQuickItem *>(u"searchField"_s);
+        QTRY_VERIFY(field->isVisible());
+        field->forceActiveFocus();
+        for (const char c : {'D', 'E', 'M', 'O'})
+            QTest::keyClick(m_window, c);
+        QCOMPARE(categories->property("query").toString(), u"demo"_s);
+        QCOMPARE(text(categories, u"title"_s), u"Search Results For \"demo\""_s);
+        QCOMPARE(text(categories, u"countText"_s), u"1 Categories"_s);
+
+        m_sim.clearRequests();
+        QTest::keyClick(m_window, Qt::Key_Down); // from the field into the tiles
+        QTRY_COMPARE(m_window->activeFocusItem()->objectName(), u"categoryTile"_s);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(current() && current()->objectName() == u"MovieChannels"_s);
+        QQuickItem *grid = current();
+        QTRY_COMPARE_WITH_TIMEOUT(grid->property("view").toString(), u"list"_s, 10000);
+        QCOMPARE(text(grid, u"title"_s), u"Movies Collection"_s);
+        QCOMPARE(grid->property("columns").toInt(), 6);
+        QVERIFY(text(grid, u"countText"_s).endsWith(u" Movies"_s));
+        const QStringList requests = m_sim.requests();
+        QVERIFY(std::any_of(requests.cbegin(), requests.cend(), [](const QString &r) {
+            return r.contains(u"action=get_vod_streams"_s) && r.contains(u"category_id=10"_s);
+        }));
+
+        // Back: the category screen as it was, and no new category request.
+        QTRY_VERIFY(!m_stack->property("busy").toBool());
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_COMPARE(current(), categories);
+        QCOMPARE(categories->property("query").toString(), u"demo"_s);
+        QCOMPARE(field->property("text").toString(), u"DEMO"_s);
+        QCOMPARE(text(categories, u"countText"_s), u"1 Categories"_s);
+    }
+
+    void seriesGridShowsErrorForOtherKinds()
+    {
+        run(u"Navigator.push(\"qrc:/qt/qml/Orvane/qml/screens/browse/SeriesChannels.qml\", { categoryId: \"20\" })"_s);
+        QTRY_VERIFY(current() && current()->objectName() == u"SeriesChannels"_s);
+        QQuickItem *grid = current();
+        QTRY_COMPARE_WITH_TIMEOUT(grid->property("view").toString(), u"list"_s, 10000);
+        QVERIFY(text(grid, u"countText"_s).endsWith(u" Series"_s));
+        // The shared holder moves on to a movie list: this grid has nothing to show.
+        m_app->channelsBloc()->getLiveChannels(u"10"_s, orvane::TypeCategory::Movies);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->property("view").toString(), u"error"_s, 10000);
+    }
+};
+
+QTEST_MAIN(TestBrowseScreens)
+#include "tst_browsescreens.moc"
