@@ -117,7 +117,10 @@ SplashController::SplashController(QObject *parent)
     : QObject(parent)
 {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] { Q_EMIT navigate(m_target); });
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        qCDebug(lcUi) << "splash: going to" << m_target;
+        Q_EMIT navigate(m_target);
+    });
 }
 
 void SplashController::setAuthBloc(QObject *bloc)
@@ -157,6 +160,7 @@ void SplashController::start()
         return;
     }
     m_connection = followState(m_bloc, this, "onState()");
+    qCDebug(lcUi) << "splash: reading the stored account";
     QMetaObject::invokeMethod(m_bloc, "getUser");
 }
 
@@ -190,6 +194,7 @@ SignInController::SignInController(QObject *parent)
             m_focusTimer.start(qMax(0, m_focusSecondMs));
         } else {
             m_focusStep = 0;
+            qCDebug(lcUi) << "sign-in: focus to the first box";
             Q_EMIT focusFirstBox();
         }
     });
