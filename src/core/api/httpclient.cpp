@@ -38,11 +38,19 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url)
         void operator()(QNetworkReply *r) const { r->deleteLater(); }
     };
     std::unique_ptr<QNetworkReply, LaterDeleter> reply(m_manager->get(request));
+    // The body is taken as it arrives: one readAll() of a 60 MB catalogue at the
+    // end would block the UI thread for several frames.
+    auto body = std::make_shared<QByteArray>();
+    QNetworkReply *raw = reply.get();
+    const auto reading = QObject::connect(raw, &QNetworkReply::readyRead, raw,
+                                          [raw, body] { body->append(raw->readAll()); });
     co_await reply.get();
+    QObject::disconnect(reading);
 
     HttpResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    response.body = reply->readAll();
+    body->append(reply->readAll());
+    response.body = std::move(*body);
     if (response.status == 0)
         // errorString() may quote the request address, which holds the password.
         response.error = reply->errorString().isEmpty() ? QStringLiteral("no answer")

@@ -146,8 +146,8 @@ error_code readNode(od::value &value, Node &out, int depth)
             std::string_view key;
             if (auto e = field.unescaped_key().get(key))
                 return e;
-            out.members.emplace_back(std::string(key), Node{});
-            if (auto e = readNode(field.value(), out.members.back().second, depth + 1))
+            out.members.push_back(Member{std::string(key), Node{}});
+            if (auto e = readNode(field.value(), out.members.back().value, depth + 1))
                 return e;
         }
         return simdjson::SUCCESS;
@@ -341,8 +341,8 @@ bool rawKey(od::field &field, const char *end, std::string_view &key)
 const Node *Node::find(std::string_view key) const
 {
     for (auto it = members.rbegin(); it != members.rend(); ++it) {
-        if (it->first == key)
-            return &it->second;
+        if (it->key == key)
+            return &it->value;
     }
     return nullptr;
 }
@@ -652,7 +652,7 @@ Node fromQJsonValue(const QJsonValue &value)
         node.kind = Kind::Object;
         const QJsonObject object = value.toObject();
         for (auto it = object.begin(); it != object.end(); ++it)
-            node.members.emplace_back(it.key().toStdString(), fromQJsonValue(it.value()));
+            node.members.push_back(Member{it.key().toStdString(), fromQJsonValue(it.value())});
         break;
     }
     }

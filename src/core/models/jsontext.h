@@ -19,12 +19,14 @@ namespace orvane::json {
 
 enum class Kind : quint8 { Missing, Null, Bool, Number, String, Object, Array };
 
+struct Member;
+
 // A decoded value, small answers only (details, guide). Texts are UTF-8.
 struct Node
 {
     Kind kind{Kind::Missing};
     std::string text; // String: its content; Number, Bool: canonical text
-    std::vector<std::pair<std::string, Node>> members; // Object, in answer order
+    std::vector<Member> members; // Object, in answer order
     std::vector<Node> items;                           // Array
 
     // The last member with that key wins, as with any JSON object reader.
@@ -32,6 +34,12 @@ struct Node
     [[nodiscard]] bool isObject() const { return kind == Kind::Object; }
     [[nodiscard]] bool isArray() const { return kind == Kind::Array; }
     [[nodiscard]] bool isNullOrMissing() const { return kind == Kind::Missing || kind == Kind::Null; }
+};
+
+struct Member
+{
+    std::string key;
+    Node value;
 };
 
 // Compact JSON text of a node (objects and arrays that land in a text field).

@@ -21,6 +21,7 @@ class CatyBloc : public QObject
     // The categories of the last success, in the provider's order.
     Q_PROPERTY(orvane::CatalogueListModel *categories READ categoriesModel CONSTANT)
 public:
+    ~CatyBloc() override;
     [[nodiscard]] CatalogueListModel *categoriesModel() const { return m_model.get(); }
     [[nodiscard]] const QList<CategoryModel> &categories() const { return m_model->records(); }
     // 0 initial, 1 loading, 2 success (each holder names them in its State).
@@ -32,7 +33,6 @@ Q_SIGNALS:
 
 protected:
     CatyBloc(IpTvApi *api, QString action, QObject *parent);
-    ~CatyBloc() override;
     void load();
 
 private:
