@@ -80,9 +80,11 @@ Item {
             signIn()
             const home = Navigator.clearAndGo("/welcome")
             tryVerify(() => findChild(home, "liveCard").activeFocus, 2000)
-            waitForRendering(home)
+            const live = findChild(home, "liveCard")
+            tryVerify(() => findChild(home, "movieCard").x > live.x + live.width, 2000, "cards laid out")
             keyClick(Qt.Key_Right)
-            verify(findChild(home, "movieCard").activeFocus)
+            const f = root.Window.activeFocusItem
+            verify(findChild(home, "movieCard").activeFocus, f + " " + (f ? f.objectName : "") + " " + findChild(home, "movieCard").x)
             keyClick(Qt.Key_Right)
             verify(findChild(home, "seriesCard").activeFocus)
             keyClick(Qt.Key_Right) // the action card level with the series card
