@@ -1,9 +1,9 @@
 #include "browsesource.h"
+#include "holders.h"
 
 #include "core/util/logging.h"
 
 #include <QMetaMethod>
-#include <QQmlEngine>
 
 namespace orvane {
 
@@ -16,12 +16,7 @@ void BrowseSource::componentComplete()
 {
     m_complete = true;
     if (!m_holder && !m_holderName.isEmpty()) {
-        QObject *found = nullptr;
-        if (QQmlEngine *engine = qmlEngine(this)) {
-            const int type = qmlTypeId("Orvane", 1, 0, m_holderName.toUtf8().constData());
-            if (type >= 0)
-                found = engine->singletonInstance<QObject *>(type);
-        }
+        QObject *found = Holders::find(this, m_holderName);
         if (!found)
             qCWarning(lcUi) << "no state holder named" << m_holderName;
         attach(found);
@@ -120,6 +115,9 @@ void BrowseSource::reread()
 
 bool BrowseSource::send(const QString &event, const QVariantList &arguments)
 {
+    // A screen may send its opening event before this object completed.
+    if (!m_holder && !m_holderName.isEmpty())
+        attach(Holders::find(this, m_holderName));
     if (!m_holder)
         return false;
     const QMetaObject *meta = m_holder->metaObject();
