@@ -1,5 +1,7 @@
 #include "myapp.h"
 
+#include "player/mpvplayer.h"
+
 #include "core/api/iptvapi.h"
 #include "core/state/catybloc.h"
 #include "core/state/channelsbloc.h"
@@ -69,6 +71,8 @@ MyApp *MyApp::instance()
 
 void MyApp::registerQmlTypes()
 {
+    // The playing screens create their own players: import Orvane.Player.
+    MpvPlayer::registerQmlTypes();
     // The catalogue holders; their lists are read from QML, never created there.
     registerHolder<LiveCatyBloc, &MyApp::liveCatyBloc>("LiveCatyBloc");
     registerHolder<MovieCatyBloc, &MyApp::movieCatyBloc>("MovieCatyBloc");
