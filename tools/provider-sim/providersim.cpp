@@ -556,6 +556,14 @@ void ProviderSim::handle(const QHttpServerRequest &request, QTcpSocket *socket)
         default:
             break;
         }
+        if (fault.body == Fault::Body::Garbage || fault.body == Fault::Body::Empty
+            || fault.body == Fault::Body::WrongKind) {
+            // A replaced body is a whole answer of its own: a range header left
+            // over from the media would promise bytes that never come.
+            reply.headers.removeIf([](const auto &h) { return h.first == "Content-Range"; });
+            if (reply.status == 206)
+                reply.status = 200;
+        }
         responder->writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
         responder->writeHeader("Content-Type", reply.contentType);
         for (const auto &h : std::as_const(reply.headers))

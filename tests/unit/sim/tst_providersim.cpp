@@ -195,6 +195,14 @@ private Q_SLOTS:
 
         const Answer beyond = get(m_nam, url, "bytes=" + QByteArray::number(whole.size()) + '-');
         QCOMPARE(beyond.status, 416);
+
+        // A replaced body is whole: no leftover range promises bytes that never come.
+        m_sim.setFault(u"/movie/"_s, Fault{0, 0, Fault::Body::Garbage});
+        const Answer garbage = get(m_nam, url, range);
+        m_sim.clearFaults();
+        QCOMPARE(garbage.status, 200);
+        QVERIFY(garbage.contentRange.isEmpty());
+        QVERIFY(garbage.body.startsWith("<html>"));
     }
 
     void liveAnswersPlaylistAndSegments()
