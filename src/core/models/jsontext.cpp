@@ -256,8 +256,17 @@ void appendCompact(std::string &out, const Node &node)
     switch (node.kind) {
     case Kind::Missing:
     case Kind::Null: out += "null"; break;
-    case Kind::Bool:
-    case Kind::Number: out += node.text; break;
+    case Kind::Bool: out += node.text; break;
+    case Kind::Number:
+        // A number beyond the double range reads as "Infinity", which is no
+        // JSON: written back as a number that overflows the same way.
+        if (node.text == "Infinity")
+            out += "1e999";
+        else if (node.text == "-Infinity")
+            out += "-1e999";
+        else
+            out += node.text;
+        break;
     case Kind::String: appendEscaped(out, node.text); break;
     case Kind::Object: {
         out += '{';

@@ -164,23 +164,28 @@ private Q_SLOTS:
     void roundTrip_data()
     {
         QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<bool>("viaQt"); // Qt's JSON holds no infinite numbers
         QTest::newRow("full") << fx("{'num':1,'name':'Ça va \\\"x\\\"','stream_type':'live','stream_id':77,"
                                       "'stream_icon':'http://h/i.png','epg_channel_id':'a\\\\b','added':'1700000000',"
                                       "'is_adult':0,'category_id':'3','custom_sid':'','tv_archive':1,"
                                       "'direct_source':'','tv_archive_duration':7.5,'rating':5.0,"
                                       "'rating_5based':2.5,'series_id':9,'cover':null,'plot':'p',"
-                                      "'category_name':'N','parent_id':0,'container_extension':'mkv'}");
-        QTest::newRow("empty object") << fx("{}");
-        QTest::newRow("null words") << fx("{'name':'NULL','rating':'null','epg_channel_id':[1,{'b':null}]}");
+                                      "'category_name':'N','parent_id':0,'container_extension':'mkv'}") << true;
+        QTest::newRow("empty object") << fx("{}") << true;
+        QTest::newRow("null words") << fx("{'name':'NULL','rating':'null','epg_channel_id':[1,{'b':null}]}") << true;
+        // Found by fuzzing: an overflowing number inside a kept-as-received value.
+        QTest::newRow("overflow in kept value") << fx("{'epg_channel_id':{'a':[9990077E0000000999,-1e400]},'num':1e400}") << false;
     }
     void roundTrip()
     {
         QFETCH(QByteArray, element);
+        QFETCH(bool, viaQt);
         auto check = [&](auto tag) {
             using T = decltype(tag);
             const T record = readOne<T>(element).value(0);
             // Through the stored (Qt JSON) form and through the ordered text form.
-            QCOMPARE(T::fromJson(record.toJson()), record);
+            if (viaQt)
+                QCOMPARE(T::fromJson(record.toJson()), record);
             QCOMPARE(readOne<T>(record.toJsonText()).value(0), record);
         };
         check(CategoryModel{});
