@@ -179,12 +179,12 @@ error_code readNode(od::value &value, Node &out, int depth)
 // The root must be one value with nothing but blanks after it. The on-demand
 // reader stops at the end of the first value, so the rest is checked here by
 // skipping the root once (structural index only, cheap) and rewinding.
-error_code checkSingleRoot(od::document &doc, const QByteArray &bytes)
+error_code checkSingleRoot(od::document &doc, std::string_view bytes)
 {
     std::string_view raw;
     if (auto e = doc.raw_json().get(raw))
         return e;
-    const char *end = bytes.constData() + bytes.size();
+    const char *end = bytes.data() + bytes.size();
     for (const char *p = raw.data() + raw.size(); p < end; ++p) {
         if (!isWs(*p))
             return simdjson::TRAILING_CONTENT;
@@ -195,7 +195,8 @@ error_code checkSingleRoot(od::document &doc, const QByteArray &bytes)
 
 // Lists are checked more cheaply (a 60 MB answer would pay a second pass):
 // the text must end with the closing bracket, which catches every cut-off answer.
-error_code beginList(od::parser &parser, std::string_view bytes, size_t capacity, od::document &doc)
+error_code beginList(od::parser &parser, std::string_view bytes, size_t capacity, od::document &doc,
+                     bool strictEnd)
 {
     if (bytes.empty())
         return simdjson::EMPTY;
@@ -211,7 +212,9 @@ error_code beginList(od::parser &parser, std::string_view bytes, size_t capacity
         return simdjson::INCORRECT_TYPE;
     if (bytes[last - 1] != ']')
         return simdjson::INCOMPLETE_ARRAY_OR_OBJECT;
-    return parser.iterate(bytes.data(), bytes.size(), capacity).get(doc);
+    if (auto e = parser.iterate(bytes.data(), bytes.size(), capacity).get(doc))
+        return e;
+    return strictEnd ? checkSingleRoot(doc, bytes) : simdjson::SUCCESS;
 }
 
 error_code beginDocument(od::parser &parser, QByteArray &bytes, od::document &doc)
@@ -222,7 +225,7 @@ error_code beginDocument(od::parser &parser, QByteArray &bytes, od::document &do
         return simdjson::MEMALLOC;
     if (auto e = parser.iterate(bytes.constData(), size_t(bytes.size()), size_t(bytes.capacity())).get(doc))
         return e;
-    return checkSingleRoot(doc, bytes);
+    return checkSingleRoot(doc, std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 void appendEscaped(std::string &out, std::string_view text)
@@ -346,6 +349,15 @@ bool rawKey(od::field &field, const char *end, std::string_view &key)
 }
 
 } // namespace
+
+qsizetype findListSplit(const QByteArray &bytes)
+{
+    // A record boundary near the middle. It may lie inside a text or deeper
+    // than the list; the caller then finds a half that does not read.
+    static const QByteArray boundary("},{");
+    const qsizetype at = bytes.indexOf(boundary, bytes.size() / 2);
+    return at < 0 ? -1 : at + 2;
+}
 
 const Node *Node::find(std::string_view key) const
 {
@@ -553,11 +565,11 @@ bool readList(QByteArray &bytes, const ListSchema &schema, RecordSink sink, void
         return false;
     }
     return readList(std::string_view(bytes.constData(), size_t(bytes.size())), size_t(bytes.capacity()),
-                    schema, sink, context, error);
+                    schema, sink, context, error, false);
 }
 
 bool readList(std::string_view bytes, size_t capacity, const ListSchema &schema, RecordSink sink,
-              void *context, QString *error)
+              void *context, QString *error, bool strictEnd)
 {
     Q_ASSERT(schema.count <= FieldSlots::MaxFields);
     auto fail = [&](error_code e) {
@@ -567,7 +579,7 @@ bool readList(std::string_view bytes, size_t capacity, const ListSchema &schema,
     };
     od::parser parser;
     od::document doc;
-    if (auto e = beginList(parser, bytes, capacity, doc))
+    if (auto e = beginList(parser, bytes, capacity, doc, strictEnd))
         return fail(e);
     od::array array;
     if (auto e = doc.get_array().get(array))

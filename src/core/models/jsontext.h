@@ -104,8 +104,13 @@ bool readList(QByteArray &bytes, const ListSchema &schema, RecordSink sink, void
               QString *error);
 // The same over bytes the caller keeps readable up to capacity (at least
 // size + 64: the parser reads ahead), e.g. a mapped file.
+// strictEnd also proves that nothing follows the list (one more pass over the
+// structure), which the split reading below relies on.
 bool readList(std::string_view bytes, size_t capacity, const ListSchema &schema, RecordSink sink,
-              void *context, QString *error);
+              void *context, QString *error, bool strictEnd = false);
+// Where a long list may be cut in two for reading each half on its own core:
+// the index of the '{' after a "},{" past the middle, or -1.
+qsizetype findListSplit(const QByteArray &bytes);
 // The same rules applied to a stored (Qt JSON) object.
 void readObject(const QJsonObject &object, const ListSchema &schema, FieldSlots &fields,
                 std::string (&scratch)[FieldSlots::MaxFields]);

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <array>
 #include <cstring>
@@ -97,6 +98,8 @@ public:
     // Reads a provider answer that must be a JSON list of objects. All or nothing.
     static bool readList(QByteArray &body, QList<Derived> &out, QString *error)
     {
+        if (body.size() >= ParallelBytes && readListInHalves(body, out))
+            return true;
         QList<Derived> records;
         if (!json::readList(body, schema(), &appendRecord, &records, error))
             return false;
@@ -160,6 +163,48 @@ public:
     bool operator==(const ListRecord &other) const { return m_texts == other.m_texts; }
 
 protected:
+    // Long answers are read in two halves at once, one per core: a 200k-movie
+    // category decodes in about half the time.
+    static constexpr qsizetype ParallelBytes = 4 * 1024 * 1024;
+
+    // False when the cut does not fall between two records of the list (or
+    // either half does not read): the caller then reads the whole as usual.
+    static bool readListInHalves(QByteArray &body, QList<Derived> &out)
+    {
+        const qsizetype cut = json::findListSplit(body);
+        if (cut < 0 || body.at(cut - 1) != ',')
+            return false;
+        const size_t padding = 64;
+        QByteArray second;
+        second.reserve(body.size() - cut + 1 + qsizetype(padding));
+        second.append('[');
+        second.append(body.constData() + cut, body.size() - cut);
+        auto readSecond = [&second] {
+            QList<Derived> records;
+            const bool ok = json::readList(std::string_view(second.constData(), size_t(second.size())),
+                                           size_t(second.capacity()), schema(), &appendRecord, &records,
+                                           nullptr, true);
+            return std::pair{ok, std::move(records)};
+        };
+        QFuture<std::pair<bool, QList<Derived>>> later = QtConcurrent::run(readSecond);
+        // The first half ends where the comma was, closed by a bracket.
+        if (body.capacity() < body.size() + qsizetype(padding))
+            body.reserve(body.size() + qsizetype(padding));
+        char *data = body.data();
+        const char comma = data[cut - 1];
+        data[cut - 1] = ']';
+        QList<Derived> first;
+        const bool firstOk = json::readList(std::string_view(data, size_t(cut)), size_t(body.capacity()),
+                                            schema(), &appendRecord, &first, nullptr, true);
+        data[cut - 1] = comma;
+        auto rest = later.takeResult();
+        if (!firstOk || !rest.first)
+            return false;
+        first.append(std::move(rest.second));
+        out = std::move(first);
+        return true;
+    }
+
     static void appendRecord(void *context, const json::FieldSlots &fields)
     {
         Derived record;

@@ -228,6 +228,41 @@ private Q_SLOTS:
             QVERIFY(!error.isEmpty());
     }
 
+    void longListsReadInHalves_data()
+    {
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("plain") << fx("{'num':1,'name':'Channel'}") << true;
+        // Record boundaries inside texts and inside nested values must not cut the list.
+        QTest::newRow("boundary in a text") << fx("{'name':'a},{\\'b'}") << true;
+        QTest::newRow("boundary in a nested value") << fx("{'epg_channel_id':[{'x':1},{'y':2}],'name':'n'}") << true;
+        QTest::newRow("one bad element") << fx("{'name':'a'}") << false;
+    }
+    void longListsReadInHalves()
+    {
+        QFETCH(QByteArray, element);
+        QFETCH(bool, ok);
+        QByteArray body = "[";
+        const int count = 5 * 1024 * 1024 / int(element.size() + 1) + 1;
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                body += ',';
+            body += (!ok && i == count * 3 / 4) ? QByteArray("null") : element;
+        }
+        body += ']';
+        QByteArray serialCopy = body;
+        serialCopy.reserve(serialCopy.size() + 64);
+        QList<ChannelLive> halves, serial;
+        QCOMPARE(ChannelLive::readList(body, halves, nullptr), ok);
+        QCOMPARE(ChannelLive::readList(std::string_view(serialCopy.constData(), size_t(serialCopy.size())),
+                                       size_t(serialCopy.capacity()), serial, nullptr),
+                 ok);
+        if (ok) {
+            QCOMPARE(halves.size(), count);
+            QVERIFY(halves == serial);
+        }
+    }
+
     void movieDetail_data()
     {
         QTest::addColumn<QByteArray>("body");
