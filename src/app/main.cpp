@@ -33,19 +33,24 @@ void loadFonts()
             qCWarning(lcApp) << "font not loaded:" << file;
 }
 
+bool wantsTextOnly(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--help" || arg == "-h" || arg == "-?" || arg == "--help-all"
+            || arg == "--version" || arg == "-v")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // libmpv renders through OpenGL; the choice must be made before any window exists.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication app(argc, argv);
-    // libmpv reads numbers with the C locale; Qt set the user's one above.
-    std::setlocale(LC_NUMERIC, "C");
-    QGuiApplication::setOrganizationName(QStringLiteral("Orvane"));
-    QGuiApplication::setApplicationName(QStringLiteral("Orvane Player"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("orvane-player"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orvane Player"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -63,6 +68,21 @@ int main(int argc, char *argv[])
         QStringLiteral("Print the wall-clock time of the first frame (ns) and quit (start-up benchmark)."));
     firstFrameOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({dataDirOption, vendorHostOption, firstFrameOption});
+
+    // --help and --version answer without touching the window system, so they
+    // work over ssh and on machines without a display.
+    if (wantsTextOnly(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        parser.process(core);
+        return 0;
+    }
+
+    // libmpv renders through OpenGL; the choice must be made before any window exists.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    // libmpv reads numbers with the C locale; Qt set the user's one above.
+    std::setlocale(LC_NUMERIC, "C");
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvane-player"));
     parser.process(app);
 
     orvane::AppSettings::setVendorHost(
