@@ -177,6 +177,16 @@ Item {
             verify(child("userBox").activeFocus)
         }
 
+        function test_typingOnABoxOpensItsKeyboardWithTheText() {
+            typeText("de")
+            const keyboard = dialog("keyboardDialog")
+            tryVerify(() => keyboard.opened, 2000)
+            typeText("mo")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !keyboard.visible, 2000)
+            compare(screen.form.userName, "demo")
+        }
+
         function test_emptyFieldsSendNothing() {
             child("loginButton").forceActiveFocus()
             keyClick(Qt.Key_Return)

@@ -15,9 +15,23 @@ FocusControl {
     showFocusFrame: false
     implicitHeight: 55
 
+    // Typing on a box opens its keyboard dialog with what was typed, so a
+    // keyboard user need not press Enter first.
+    signal typed(string text)
+
     Keys.onSpacePressed: (event) => {
         if (!event.isAutoRepeat)
             box.activate()
+        event.accepted = true
+    }
+    Keys.onPressed: (event) => {
+        if (event.accepted || event.text.length !== 1 || event.text === " "
+                || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)))
+            return
+        const code = event.text.charCodeAt(0)
+        if (code < 32 || code === 127)
+            return
+        box.typed(event.text)
         event.accepted = true
     }
 

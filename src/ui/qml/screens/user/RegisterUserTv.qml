@@ -41,12 +41,12 @@ FocusScope {
             loginButton.forceActiveFocus()
     }
 
-    function _openKeyboard(box) {
+    function _openKeyboard(box, typed) {
         _editing = box
         keyboardDialog.title = "Enter " + box.label
         keyboardDialog.hint = box.label
         keyboardDialog.masked = box.masked
-        keyboardDialog.openWith(box.text)
+        keyboardDialog.openWith(box.text + (typed || ""))
     }
 
     Rectangle {
@@ -172,6 +172,7 @@ FocusScope {
                         iconColor: "white"
                         text: form.userName
                         onActivated: screen._openKeyboard(userBox)
+                        onTyped: (text) => screen._openKeyboard(userBox, text)
                         property int field: SignInForm.UserNameField
                     }
                     CenteredInput {
@@ -185,6 +186,7 @@ FocusScope {
                         masked: true
                         text: form.password
                         onActivated: screen._openKeyboard(passwordBox)
+                        onTyped: (text) => screen._openKeyboard(passwordBox, text)
                         property int field: SignInForm.PasswordField
                     }
                     CenteredInput {
@@ -197,6 +199,7 @@ FocusScope {
                         iconColor: form.directMode ? Theme.accent : "white"
                         text: form.server
                         onActivated: screen._openKeyboard(serverBox)
+                        onTyped: (text) => screen._openKeyboard(serverBox, text)
                         property int field: SignInForm.ServerField
                     }
                     CardButtonWatchMovie {
