@@ -51,7 +51,14 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url)
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     body->append(reply->readAll());
     response.body = std::move(*body);
-    if (response.status == 0)
+    // An HTTP error status is an answer; a transfer that broke off (the
+    // connection closed mid-body, a timeout, a protocol fault) is not, even
+    // when a status line had already arrived.
+    const auto error = reply->error();
+    const bool httpStatusError = (error >= QNetworkReply::ContentAccessDenied
+                                  && error <= QNetworkReply::UnknownContentError)
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+    if (response.status == 0 || (error != QNetworkReply::NoError && !httpStatusError))
         // errorString() may quote the request address, which holds the password.
         response.error = reply->errorString().isEmpty() ? QStringLiteral("no answer")
                                                         : redactSecrets(reply->errorString());
