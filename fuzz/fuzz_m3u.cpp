@@ -2,7 +2,7 @@
 // the M3U link reader, the account record reader (with its stored-form round
 // trip) and the date-time reader. Any crash, sanitizer report or broken
 // invariant is a finding.
-#include "core/api/authapi.h"
+#include "core/api/urltext.h"
 #include "core/models/usermodel.h"
 #include "core/util/dateformat.h"
 

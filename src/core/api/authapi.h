@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/localeapi.h"
+#include "core/api/urltext.h"
 #include "core/models/usermodel.h"
 
 #include <QString>
@@ -11,25 +12,6 @@
 #include <optional>
 
 namespace orvane {
-
-// The three sign-in fields an M3U link carries.
-struct M3uLink
-{
-    QString username;
-    QString password;
-    QString server; // scheme://host[:port], no path
-
-    friend bool operator==(const M3uLink &, const M3uLink &) = default;
-};
-
-// Reads "scheme://host[:port]/get.php?username=…&password=…". No value when the
-// link is not an address with a scheme, a host and an absolute path. Query
-// values are decoded as a web server decodes them ("+" is a blank); a missing
-// value gives an empty field; a port equal to the scheme's default is dropped.
-[[nodiscard]] std::optional<M3uLink> parseM3uUrl(const QString &link);
-
-// A query value percent-encoded the way providers decode it (a blank becomes "+").
-[[nodiscard]] QByteArray encodeQueryValue(const QString &value);
 
 // Turns what the viewer typed into a stored account: the provider's login
 // request and the vendor's server-name directory. Every failure ends in no

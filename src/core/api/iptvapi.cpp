@@ -2,6 +2,7 @@
 
 #include "core/api/httpclient.h"
 #include "core/api/localeapi.h"
+#include "core/api/urltext.h"
 #include "core/util/logging.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -67,38 +68,16 @@ QFuture<std::pair<std::optional<Detail>, QString>> decodeDetailAsync(QByteArray 
 
 } // namespace
 
-QByteArray IpTvApi::encodeQueryComponent(const QString &text)
-{
-    QByteArray out;
-    const QByteArray utf8 = text.toUtf8();
-    out.reserve(utf8.size());
-    static const char hex[] = "0123456789ABCDEF";
-    for (char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
-            || c == '.' || c == '_' || c == '~') {
-            out += char(c);
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xf];
-        }
-    }
-    return out;
-}
-
 QByteArray IpTvApi::encodeQuery(const QList<std::pair<QString, std::optional<QString>>> &params)
 {
     QByteArray query;
     for (const auto &[name, value] : params) {
         if (!query.isEmpty())
             query += '&';
-        query += encodeQueryComponent(name);
+        query += encodeQueryValue(name);
         if (value) {
             query += '=';
-            query += encodeQueryComponent(*value);
+            query += encodeQueryValue(*value);
         }
     }
     return query;

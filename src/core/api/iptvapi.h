@@ -77,7 +77,6 @@ public:
     // Query text in the provider's order with each name and value encoded as a
     // query component (blank as "+"); a parameter without value is its bare name.
     static QByteArray encodeQuery(const QList<std::pair<QString, std::optional<QString>>> &params);
-    static QByteArray encodeQueryComponent(const QString &text);
 
     // Stream addresses, from the signed-in account. User name and password are
     // percent-encoded as path segments; a missing part is left empty (the
