@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
         u"Misbehave for an action (login, directory, get_vod_streams, ...) or a path prefix "
         "(/movie/, /series/, /live/, /hls/, /images/): KEY:status=500, KEY:delay=MS, "
         "KEY:body=garbage|truncated|empty|wrongkind|drop, combined as KEY:status=500,delay=200. "
-        "Repeatable."_s, u"SPEC"_s);
+        "Repeatable."_s, u"FAULT"_s);
     const QCommandLineOption movedTo(u"moved-to"_s, u"The directory answers this provider address for \"demo\"."_s, u"URL"_s);
     parser.addOptions({port, catalogue, generate, print, query, media, user, password, fault, movedTo});
     parser.process(app);
@@ -57,11 +57,11 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(media))
         sim.setMediaDir(QFileInfo(parser.value(media)).absoluteFilePath());
-    for (const QString &spec : parser.values(fault)) {
+    for (const QString &option : parser.values(fault)) {
         QString key;
         Fault f;
-        if (!orvane::sim::parseFaultOption(spec, &key, &f)) {
-            err << "bad --fault " << spec << " (expected KEY:status=N,delay=MS,body=KIND)\n";
+        if (!orvane::sim::parseFaultOption(option, &key, &f)) {
+            err << "bad --fault " << option << " (expected KEY:status=N,delay=MS,body=KIND)\n";
             return 2;
         }
         sim.setFault(key, f);
