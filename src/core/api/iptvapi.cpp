@@ -3,6 +3,7 @@
 #include "core/api/httpclient.h"
 #include "core/api/localeapi.h"
 #include "core/api/urltext.h"
+#include "core/util/background.h"
 #include "core/util/logging.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -51,7 +52,12 @@ Credentials credentialsOf(const UserModel &account)
 template <typename T>
 QFuture<ApiList<T>> decodeListAsync(ApiAnswer answer)
 {
-    return QtConcurrent::run([](ApiAnswer a) { return IpTvApi::decodeList<T>(std::move(a)); }, std::move(answer));
+    return QtConcurrent::run(
+        [](ApiAnswer a) {
+            lowerThisThreadPriority();
+            return IpTvApi::decodeList<T>(std::move(a));
+        },
+        std::move(answer));
 }
 
 template <typename Detail>
@@ -59,6 +65,7 @@ QFuture<std::pair<std::optional<Detail>, QString>> decodeDetailAsync(QByteArray 
 {
     return QtConcurrent::run(
         [](QByteArray bytes) {
+            lowerThisThreadPriority();
             QString error;
             auto detail = Detail::fromJsonBytes(bytes, &error);
             return std::pair{std::move(detail), error};

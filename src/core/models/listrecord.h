@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/jsontext.h"
+#include "core/util/background.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -180,6 +181,7 @@ protected:
         second.append('[');
         second.append(body.constData() + cut, body.size() - cut);
         auto readSecond = [&second] {
+            lowerThisThreadPriority();
             QList<Derived> records;
             const bool ok = json::readList(std::string_view(second.constData(), size_t(second.size())),
                                            size_t(second.capacity()), schema(), &appendRecord, &records,

@@ -1,4 +1,5 @@
 #include "core/state/cataloguelistmodel.h"
+#include "core/util/background.h"
 
 #include "core/models/jsontext.h"
 
@@ -180,7 +181,10 @@ void RecordListModel<T>::releaseOffThread(std::shared_ptr<const CatalogueList<T>
 {
     if (!list || list.use_count() > 1 || list->records.size() < 1000)
         return; // small lists (or ones still shared) go the ordinary way
-    (void)QtConcurrent::run([list = std::move(list)]() mutable { list.reset(); });
+    (void)QtConcurrent::run([list = std::move(list)]() mutable {
+        lowerThisThreadPriority();
+        list.reset();
+    });
 }
 
 template class RecordListModel<CategoryModel>;

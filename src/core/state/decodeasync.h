@@ -2,6 +2,7 @@
 
 #include "core/api/iptvapi.h"
 #include "core/state/cataloguelistmodel.h"
+#include "core/util/background.h"
 
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -23,6 +24,7 @@ QFuture<DecodedList<T>> decodeForModelAsync(ApiAnswer answer)
 {
     return QtConcurrent::run(
         [](ApiAnswer a) {
+            lowerThisThreadPriority();
             ApiList<T> decoded = IpTvApi::decodeList<T>(std::move(a));
             return DecodedList<T>{makeCatalogueList(std::move(decoded.records)), decoded.error};
         },
