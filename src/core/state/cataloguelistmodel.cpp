@@ -1,4 +1,5 @@
 #include "core/state/cataloguelistmodel.h"
+#include "core/models/usermodel.h"
 #include "core/util/background.h"
 
 #include "core/models/jsontext.h"
@@ -14,25 +15,9 @@ namespace {
 
 QString usable(const QString &text)
 {
-    if (text.isEmpty() || text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
-        return {};
-    return text;
+    return isUsableText(text) ? text : QString();
 }
 
-QByteArray camelCase(std::string_view key)
-{
-    QByteArray out;
-    bool upper = false;
-    for (char c : key) {
-        if (c == '_') {
-            upper = true;
-            continue;
-        }
-        out += upper ? char(std::toupper(static_cast<unsigned char>(c))) : c;
-        upper = false;
-    }
-    return out;
-}
 
 template <typename T>
 const char *const *keyTable()
@@ -41,7 +26,7 @@ const char *const *keyTable()
         static std::vector<QByteArray> storage;
         std::vector<const char *> names;
         for (const auto &key : T::Keys)
-            storage.push_back(camelCase(key));
+            storage.push_back(camelCaseKey(key));
         for (const auto &name : storage)
             names.push_back(name.constData());
         return names;
@@ -191,5 +176,20 @@ template class RecordListModel<CategoryModel>;
 template class RecordListModel<ChannelLive>;
 template class RecordListModel<ChannelMovie>;
 template class RecordListModel<ChannelSerie>;
+
+QByteArray camelCaseKey(std::string_view key)
+{
+    QByteArray out;
+    bool upper = false;
+    for (char c : key) {
+        if (c == '_') {
+            upper = true;
+            continue;
+        }
+        out += upper ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+        upper = false;
+    }
+    return out;
+}
 
 } // namespace orvane

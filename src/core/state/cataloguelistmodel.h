@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace orvane {
@@ -162,5 +163,9 @@ extern template class RecordListModel<CategoryModel>;
 extern template class RecordListModel<ChannelLive>;
 extern template class RecordListModel<ChannelMovie>;
 extern template class RecordListModel<ChannelSerie>;
+
+// A JSON key as a role name: "stream_icon" becomes "streamIcon". Every list
+// model names its roles this way, so one tile binds to any of them.
+[[nodiscard]] QByteArray camelCaseKey(std::string_view key);
 
 } // namespace orvane

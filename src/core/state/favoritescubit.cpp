@@ -1,5 +1,6 @@
 #include "core/state/favoritescubit.h"
 
+#include "core/state/cataloguelistmodel.h"
 #include "core/state/librarylistmodel.h"
 
 #include <QJsonObject>

@@ -1,6 +1,5 @@
 #include "core/state/librarylistmodel.h"
 
-#include <cctype>
 
 namespace orvane {
 
@@ -48,21 +47,6 @@ void LibraryListModel::setRows(QList<QVariantMap> rows)
     endResetModel();
     if (countChanges)
         Q_EMIT countChanged();
-}
-
-QByteArray camelCaseKey(std::string_view key)
-{
-    QByteArray out;
-    bool upper = false;
-    for (char c : key) {
-        if (c == '_') {
-            upper = true;
-            continue;
-        }
-        out += upper ? char(std::toupper(static_cast<unsigned char>(c))) : c;
-        upper = false;
-    }
-    return out;
 }
 
 } // namespace orvane

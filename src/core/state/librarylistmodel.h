@@ -37,7 +37,5 @@ private:
     QList<QVariantMap> m_rows;
 };
 
-// "stream_icon" → "streamIcon": the role name of a record key.
-[[nodiscard]] QByteArray camelCaseKey(std::string_view key);
 
 } // namespace orvane
