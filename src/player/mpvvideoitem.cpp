@@ -210,6 +210,19 @@ void MpvVideoItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
 void MpvVideoItem::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickFramebufferObject::itemChange(change, value);
+    if (change == ItemSceneChange) {
+        if (m_watchedWindow)
+            disconnect(m_watchedWindow, &QWindow::visibilityChanged, this, nullptr);
+        m_watchedWindow = value.window;
+        if (m_watchedWindow) {
+            // Desktop platforms never report the application in the
+            // background; a minimised or hidden window is the nearest thing.
+            connect(m_watchedWindow, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
+                if (m_player && (visibility == QWindow::Minimized || visibility == QWindow::Hidden))
+                    m_player->pause();
+            });
+        }
+    }
     if (change == ItemSceneChange || change == ItemVisibleHasChanged)
         updateClaim();
 }
