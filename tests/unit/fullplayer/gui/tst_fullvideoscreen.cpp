@@ -158,6 +158,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         m_stack = m_window->property("stack").value<QQuickItem *>();
         QVERIFY(m_stack);
+        // The screen that opens the player, underneath it.
+        run(u"Navigator.stack.push(Qt.createQmlObject('import QtQuick; Item { objectName: \\\"opener\\\" }', "
+            "Navigator.stack), {}, StackView.Immediate)"_s);
+        QTRY_COMPARE(m_stack->property("depth").toInt(), 1);
         // The controls stay up while the keys travel; their hiding has its own test.
         run(u"PlayerTimings.hideIntervalMs = 600000"_s);
     }

@@ -104,12 +104,12 @@ QString TestMedia::colours()
 
 QString TestMedia::film(int seconds)
 {
-    const QString out = directory() + QStringLiteral("/film-%1.mkv").arg(seconds);
+    const QString out = directory() + QStringLiteral("/film-%1s.mkv").arg(seconds);
     if (QFileInfo::exists(out))
         return out;
-    const QString part = directory() + QStringLiteral("/film-%1.part.mkv").arg(seconds);
+    const QString part = directory() + QStringLiteral("/film-%1s.part.mkv").arg(seconds);
     const bool ok = runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                               QStringLiteral("color=c=gray:size=64x36:rate=5:duration=%1").arg(seconds),
+                               QStringLiteral("color=c=gray:size=64x36:rate=10:duration=%1").arg(seconds),
                                QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
                                QStringLiteral("ultrafast"), QStringLiteral("-g"), QStringLiteral("50"),
                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), part},

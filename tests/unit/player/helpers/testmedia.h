@@ -16,7 +16,7 @@ struct TestMedia
     // line shown during the whole clip, no audio.
     static QString colours();
     // A still grey picture of the given length (long films for time texts and
-    // resume positions), 64x36 at 5 fps, no audio, Matroska.
+    // resume positions), 64x36 at 10 fps, no audio, Matroska.
     static QString film(int seconds);
     static QString directory();
 };

@@ -49,7 +49,6 @@ Rectangle {
         width: boxWidth
         height: boxWidth / controller.aspectRatio
         anchors.centerIn: parent
-        activeFocusOnTab: false
     }
 
     Rectangle {
