@@ -1,10 +1,10 @@
-#include "focusnavigator.h"
-#include "myapp.h"
+#include "ui/focusnavigator.h"
+#include "app/myapp.h"
 
 #include "core/store/keyvaluestore.h"
 #include "core/util/appsettings.h"
 #include "core/util/logging.h"
-#include "imagecache.h"
+#include "ui/imagecache.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -22,6 +22,7 @@
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(OrvanePlugin)
+Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
 
 namespace {
 
@@ -99,7 +100,6 @@ int main(int argc, char *argv[])
     app.installEventFilter(&selectKey);
 
     orvane::MyApp myApp;
-    orvane::MyApp::registerQmlTypes();
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
