@@ -1,4 +1,4 @@
-#include "fullvideocontroller.h"
+#include "ui/controllers/fullvideocontroller.h"
 
 #include "core/util/logging.h"
 #include "player/mpvplayer.h"

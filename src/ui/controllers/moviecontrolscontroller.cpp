@@ -1,4 +1,4 @@
-#include "moviecontrolscontroller.h"
+#include "ui/controllers/moviecontrolscontroller.h"
 
 #include "core/util/logging.h"
 #include "player/mpvplayer.h"

@@ -1,4 +1,4 @@
-#include "controllers/fullvideocontroller.h"
+#include "ui/controllers/fullvideocontroller.h"
 #include "player/mpvplayer.h"
 
 #include "../account/helpers/logcapture.h"

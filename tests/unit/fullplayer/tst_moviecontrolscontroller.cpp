@@ -1,4 +1,4 @@
-#include "controllers/moviecontrolscontroller.h"
+#include "ui/controllers/moviecontrolscontroller.h"
 #include "player/mpvplayer.h"
 
 #include "../account/helpers/logcapture.h"

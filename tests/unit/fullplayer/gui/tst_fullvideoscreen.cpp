@@ -5,13 +5,13 @@
 //
 // ORVANE_SHOTS=DIR saves a screenshot of every view into DIR for a look.
 
-#include "controllers/fullvideocontroller.h"
-#include "controllers/moviecontrolscontroller.h"
+#include "ui/controllers/fullvideocontroller.h"
+#include "ui/controllers/moviecontrolscontroller.h"
 #include "core/api/localeapi.h"
 #include "core/models/usermodel.h"
 #include "core/store/keyvaluestore.h"
-#include "imagecache.h"
-#include "myapp.h"
+#include "ui/imagecache.h"
+#include "app/myapp.h"
 #include "player/mpvplayer.h"
 #include "player/mpvvideoitem.h"
 #include "providersim.h"
@@ -31,6 +31,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(OrvanePlugin)
+Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
 
 using namespace Qt::StringLiterals;
 using orvane::FullVideoController;
@@ -145,7 +146,6 @@ private Q_SLOTS:
         QVERIFY(orvane::LocaleApi().saveUser(*account));
 
         m_app = std::make_unique<orvane::MyApp>();
-        orvane::MyApp::registerQmlTypes();
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(u"qrc:/qt/qml"_s);
         m_engine->rootContext()->setContextProperty(u"resultSink"_s, &m_sink);
