@@ -67,6 +67,7 @@ private:
     friend class player::detail::ItemRelay;
     void onRelayEvent(int event, quintptr tag);
     void updateClaim();
+    void watchWindow(QQuickWindow *window);
     void pushLayout();
 
     QPointer<MpvPlayer> m_player;

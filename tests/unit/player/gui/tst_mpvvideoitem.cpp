@@ -222,6 +222,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_player->isPlaying(), 3000);
         window->hide();
         QTRY_VERIFY_WITH_TIMEOUT(!m_player->isPlaying(), 2000);
+        // Paused, not at the end of the 3-second clip.
+        QVERIFY(!m_player->isCompleted());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTest::qWait(200);
