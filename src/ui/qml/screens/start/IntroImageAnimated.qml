@@ -54,7 +54,7 @@ Item {
             width: Math.min(Sizes.w(40), strip.height - introTitle.height - Sizes.h(4))
             height: width
             source: "qrc:/assets/images/icon.png"
-            sourceSize: Qt.size(512, 512)
+            sourceSize: Qt.size(512, 512) // qmllint disable
             fillMode: Image.PreserveAspectFit
         }
         Text {
@@ -95,6 +95,6 @@ Item {
             sweep.start()
     }
     onVisibleChanged: _restart()
-    onMaxScrollChanged: Qt.callLater(_restart)
-    Component.onCompleted: Qt.callLater(_restart)
+    onMaxScrollChanged: Qt.callLater(_restart) // qmllint disable
+    Component.onCompleted: Qt.callLater(_restart) // qmllint disable
 }
