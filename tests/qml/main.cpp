@@ -1,5 +1,5 @@
-#include "imagecache.h"
-#include "myapp.h"
+#include "ui/imagecache.h"
+#include "app/myapp.h"
 #include "core/util/appsettings.h"
 #include "providersim.h"
 
@@ -17,6 +17,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(OrvanePlugin)
+Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
 
 // Stands in for the system browser: web links opened by the screens land here.
 class OpenedUrls : public QObject
@@ -69,7 +70,6 @@ public Q_SLOTS:
         orvane::AppSettings::setVendorHost(m_provider->baseUrl());
         orvane::openStores(m_dataDir.path());
         m_app = std::make_unique<orvane::MyApp>();
-        orvane::MyApp::registerQmlTypes();
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
