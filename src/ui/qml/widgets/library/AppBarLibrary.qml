@@ -23,7 +23,7 @@ Item {
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
             source: "qrc:/assets/images/icon.png"
-            sourceSize: Qt.size(80, 80)
+            sourceSize: Qt.size(80, 80) // qmllint disable
             fillMode: Image.PreserveAspectFit
         }
         Text {
