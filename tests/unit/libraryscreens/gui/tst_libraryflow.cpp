@@ -10,8 +10,8 @@
 #include "core/state/watchingcubit.h"
 #include "core/store/keyvaluestore.h"
 #include "core/util/appsettings.h"
-#include "imagecache.h"
-#include "myapp.h"
+#include "ui/imagecache.h"
+#include "app/myapp.h"
 #include "providersim.h"
 
 #include <QDir>
@@ -117,7 +117,6 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(orvane::AuthApi().registerUser(u"demo"_s, u"demo"_s, m_first.baseUrl().toString(), u"demo"_s)));
 
         m_app = std::make_unique<orvane::MyApp>();
-        orvane::MyApp::registerQmlTypes();
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(u"qrc:/qt/qml"_s);
         orvane::installImageCache(*m_engine, m_dir.filePath(u"images"_s));
