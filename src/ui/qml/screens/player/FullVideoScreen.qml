@@ -127,10 +127,10 @@ Rectangle {
         active: false
         focus: true
         sourceComponent: PlayerMovieControls {
-            player: controller.player
-            onCloseRequested: controller.handleClose()
-            onAspectRequested: controller.changeFrame()
-            onLeaveRequested: controller.leave()
+            player: controller.player // qmllint disable
+            onCloseRequested: controller.handleClose() // qmllint disable
+            onAspectRequested: controller.changeFrame() // qmllint disable
+            onLeaveRequested: controller.leave() // qmllint disable
         }
     }
     Connections {

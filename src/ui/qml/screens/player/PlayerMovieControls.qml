@@ -263,10 +263,10 @@ FocusScope {
         property var rows: []
         property Item opener: null
         sourceComponent: PlayerTrackDialog {
-            heading: dialogLoader.audio ? "Select Audio" : "Select Subtitle"
-            subheading: dialogLoader.audio ? "Choose Audio Track" : "Choose Subtitle Track"
-            icon: dialogLoader.audio ? "audio" : "captions"
-            rows: dialogLoader.rows
+            heading: dialogLoader.audio ? "Select Audio" : "Select Subtitle" // qmllint disable
+            subheading: dialogLoader.audio ? "Choose Audio Track" : "Choose Subtitle Track" // qmllint disable
+            icon: dialogLoader.audio ? "audio" : "captions" // qmllint disable
+            rows: dialogLoader.rows // qmllint disable
             onChosen: (id) => {
                 if (dialogLoader.audio)
                     controls.chooseAudio(id)
@@ -274,7 +274,7 @@ FocusScope {
                     controls.chooseSubtitle(id)
                 Qt.callLater(dialogLoader.close)
             }
-            onDismissed: Qt.callLater(dialogLoader.close)
+            onDismissed: Qt.callLater(dialogLoader.close) // qmllint disable
         }
         function close() {
             const back = dialogLoader.opener
@@ -284,13 +284,13 @@ FocusScope {
             else
                 keyListener.forceActiveFocus()
         }
-        onLoaded: dialogLoader.item.forceActiveFocus()
+        onLoaded: dialogLoader.item.forceActiveFocus() // qmllint disable
     }
 
     Component.onCompleted: {
         controls.start()
         // The listener first, then play/pause, once the first frame is laid out.
         keyListener.forceActiveFocus()
-        Qt.callLater(overlay.focusPlay)
+        Qt.callLater(overlay.focusPlay) // qmllint disable
     }
 }

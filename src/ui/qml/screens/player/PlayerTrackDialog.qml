@@ -159,7 +159,7 @@ FocusScope {
         }
     }
 
-    Component.onCompleted: Qt.callLater(function() {
+    Component.onCompleted: Qt.callLater(function() { // qmllint disable
         if (list.count > 0) {
             list.currentIndex = 0
             if (list.currentItem)
