@@ -2,6 +2,7 @@
 
 #include "core/util/logging.h"
 #include "player/mpvcore.h"
+#include "player/mpvruntime.h"
 #include "player/mpvvideoitem.h"
 #include "player/wakelock.h"
 
@@ -130,7 +131,11 @@ MpvPlayer::MpvPlayer(const Options &options, QObject *parent)
 {
     m_core = MpvCore::create({options.nullAudio, options.hwdec});
     if (!m_core) {
-        qCWarning(lcPlayer) << "Player Create Error: libmpv did not start";
+        const QString reason = player::mpvRuntimeAvailable() ? QStringLiteral("libmpv did not start")
+                                                             : player::mpvRuntimeError();
+        m_createError = QStringLiteral("Player Create Error: ") + reason;
+        m_errorText = m_createError;
+        qCWarning(lcPlayer).noquote() << m_createError;
         return;
     }
     mpv_handle *handle = m_core->handle();
@@ -193,7 +198,17 @@ void MpvPlayer::open(const QString &address, bool autoplay)
     if (!m_core) {
         // Reported from the event loop so that a caller connecting after the
         // call still sees the result.
-        QTimer::singleShot(0, this, [this] { Q_EMIT openFinished(false, QStringLiteral("Player Released")); });
+        // A player whose engine never started says why, as a playback failure.
+        QTimer::singleShot(0, this, [this] {
+            if (m_createError.isEmpty()) {
+                Q_EMIT openFinished(false, QStringLiteral("Player Released"));
+                return;
+            }
+            QPointer<MpvPlayer> self{this};
+            fail(m_createError);
+            if (self)
+                Q_EMIT openFinished(false, m_createError);
+        });
         return;
     }
     resetMedia();

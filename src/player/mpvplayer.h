@@ -224,6 +224,7 @@ private:
     QString m_audioTrack{QStringLiteral("auto")};
     QString m_subtitleTrack{QStringLiteral("auto")};
     QString m_errorText;
+    QString m_createError; // why libmpv did not start, if it did not
     bool m_keepAspect{false};
     qreal m_itemHeight{0};
 };
