@@ -7,15 +7,18 @@
 #include "ui/imagecache.h"
 
 #include <QCommandLineParser>
+#include <QDBusConnection>
 #include <QDateTime>
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(OrvanePlugin)
 Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
@@ -46,6 +50,30 @@ bool hasArgument(int argc, char *argv[], std::initializer_list<const char *> nam
             if (std::strcmp(argv[i], name) == 0)
                 return true;
     return false;
+}
+
+// Work Qt does on the GUI thread while the first screen is built, though nothing
+// in it depends on that screen: the session bus, which accessibility asks for
+// when the first control completes (starting a bus daemon where none runs), and
+// the image plugins, all loaded for the first image. Done on a helper thread
+// now, it overlaps with loading the interface; the GUI thread then finds it done.
+struct JoinThread
+{
+    void operator()(QThread *thread) const
+    {
+        thread->wait();
+        delete thread;
+    }
+};
+
+std::unique_ptr<QThread, JoinThread> startWarmUp()
+{
+    std::unique_ptr<QThread, JoinThread> thread{QThread::create([] {
+        QDBusConnection::sessionBus();
+        QImageReader::supportedImageFormats();
+    })};
+    thread->start();
+    return thread;
 }
 
 bool wantsTextOnly(int argc, char *argv[])
@@ -102,6 +130,7 @@ int main(int argc, char *argv[])
     // libmpv renders through OpenGL; the choice must be made before any window exists.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
+    const auto warmUp = startWarmUp();
     // libmpv reads numbers with the C locale; Qt set the user's one above.
     std::setlocale(LC_NUMERIC, "C");
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
