@@ -13,7 +13,14 @@ QtObject {
         "tv": '<rect x="2.5" y="6" width="19" height="12.5" rx="2"/><path d="M8 21.5h8M8 2.5l4 3.5 4-3.5"/>',
         "film": '<rect x="3" y="3" width="18" height="18" rx="2"/><path d="M7.5 3v18M16.5 3v18M3 7.5h4.5M3 12h18M3 16.5h4.5M16.5 7.5H21M16.5 16.5H21"/>',
         "warning": '<path d="M12 3L22 20.5H2Z"/><path d="M12 9.5v5M12 17.2v0.3"/>',
-        "empty": '<path d="M3 13.5L6 5h12l3 8.5V19H3z"/><path d="M3 13.5h5l1.2 2.5h5.6l1.2-2.5h5"/>'
+        "empty": '<path d="M3 13.5L6 5h12l3 8.5V19H3z"/><path d="M3 13.5h5l1.2 2.5h5.6l1.2-2.5h5"/>',
+        "dish": '<path d="M4.5 9.5a8 8 0 0 0 10 10z"/><path d="M9.5 14.5l3.5-3.5"/><path d="M14 4a6 6 0 0 1 6 6M14 7.5a2.5 2.5 0 0 1 2.5 2.5"/><path d="M7 21.5h6"/>',
+        "calendar": '<rect x="3" y="5" width="18" height="16" rx="2"/><path d="M3 10h18M8 3v4M16 3v4"/>',
+        "play": '<path d="M7 4.5v15l12-7.5z"/>',
+        "pause": '<path d="M8 5v14M16 5v14"/>',
+        "expand": '<path d="M4 9V4h5M20 9V4h-5M4 15v5h5M20 15v5h-5"/>',
+        "chevronLeft": '<path d="M15 5l-7 7 7 7"/>',
+        "chevronRight": '<path d="M9 5l7 7-7 7"/>'
     })
 
     property var _sources: ({})
