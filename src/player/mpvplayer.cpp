@@ -139,9 +139,10 @@ MpvPlayer::MpvPlayer(const Options &options, QObject *parent)
         {"seeking", PropSeeking},
         {"time-pos", PropTimePos},
         {"duration", PropDuration},
-        // Not "width"/"height": those are the container's declared size, known
-        // before any picture decodes. These are set by the first decoded frame.
-        {"video-params", PropVideoParams},
+        // Not "width"/"height", nor "video-params", which falls back to them:
+        // the container's declared size, known before any picture decodes.
+        // The output's parameters exist once a decoded frame has reached it.
+        {"video-out-params", PropVideoParams},
         {"track-list", PropTrackList},
         {"eof-reached", PropEofReached},
         {"seekable", PropSeekable},
@@ -533,7 +534,7 @@ void MpvPlayer::handleEvent(const mpv_event &event)
                                        std::pair{"track-list", PropTrackList},
                                        std::pair{"aid", PropAid},
                                        std::pair{"sid", PropSid},
-                                       std::pair{"video-params", PropVideoParams}}) {
+                                       std::pair{"video-out-params", PropVideoParams}}) {
             mpv_node node{};
             if (mpv_get_property(handle, name, MPV_FORMAT_NODE, &node) >= 0) {
                 handleProperty(id, &node, MPV_FORMAT_NODE);

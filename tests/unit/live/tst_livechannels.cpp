@@ -228,7 +228,7 @@ private Q_SLOTS:
         QStringList ids;
         for (int row = 0; row < m_controller->shownChannels()->count(); ++row)
             ids << m_controller->shownChannels()->get(row).value(QStringLiteral("streamId")).toString();
-        QCOMPARE(ids, shownIds);
+        QVERIFY2(ids == shownIds, qPrintable(ids.join(u',')));
     }
 
     void namelessChannelShowsNull()
