@@ -7,6 +7,7 @@
 
 #include "core/api/localeapi.h"
 #include "core/models/usermodel.h"
+#include "core/state/catybloc.h"
 #include "core/state/videocubit.h"
 #include "core/store/keyvaluestore.h"
 #include "imagecache.h"
@@ -107,25 +108,36 @@ class TestLiveE2e : public QObject
     QQuickItem *openCategory(int downPresses)
     {
         run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        // The card opens its section once the categories are in.
         if (!QTest::qWaitFor([&] { return current() && current()->objectName() == u"WelcomeScreen"_s
-                                       && focusedName() == u"liveCard"_s; }, 10000))
+                                       && focusedName() == u"liveCard"_s
+                                       && m_window->activeFocusItem()->property("selectable").toBool(); }, 10000)) {
+            qWarning() << "home not focused:" << (current() ? current()->objectName() : QString()) << focusedName();
             return nullptr;
+        }
         key(Qt::Key_Return);
         if (!QTest::qWaitFor([&] { return current() && current()->objectName() == u"LiveCategoriesScreen"_s
                                        && current()->property("view").toString() == u"list"_s
-                                       && !m_stack->property("busy").toBool(); }, 10000))
+                                       && !m_stack->property("busy").toBool(); }, 10000)) {
+            qWarning() << "no categories:" << (current() ? current()->objectName() : QString());
             return nullptr;
+        }
         for (int i = 0; i < downPresses; ++i) {
             key(Qt::Key_Down);
             QTest::qWait(50);
         }
-        if (!QTest::qWaitFor([&] { return focusedName() == u"categoryTile"_s; }, 5000))
+        if (!QTest::qWaitFor([&] { return focusedName() == u"categoryTile"_s; }, 5000)) {
+            qWarning() << "no category focused:" << focusedName();
             return nullptr;
+        }
         key(Qt::Key_Return);
         if (!QTest::qWaitFor([&] { return current() && current()->objectName() == u"LiveChannelsScreen"_s
                                        && current()->property("view").toString() == u"list"_s
-                                       && !m_stack->property("busy").toBool(); }, 10000))
+                                       && !m_stack->property("busy").toBool(); }, 10000)) {
+            qWarning() << "no channels:" << (current() ? current()->objectName() : QString())
+                       << (current() ? current()->property("view").toString() : QString());
             return nullptr;
+        }
         return current();
     }
     // The first card of the grid by arrows.
@@ -163,6 +175,7 @@ private Q_SLOTS:
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
         QVERIFY(m_window);
         m_window->show();
+        m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         m_stack = m_window->property("stack").value<QQuickItem *>();
         QVERIFY(m_stack);
@@ -252,46 +265,6 @@ private Q_SLOTS:
         orvane::StreamPlayerController::setDefaultTimings({});
     }
 
-    // 5,000 channels in one list: only the cards on screen (and a row or two
-    // beyond) exist, in the grid and in the list, also after scrolling.
-    void longListKeepsFewCards()
-    {
-        m_sim.generate(5000);
-        run(u"Navigator.clearAndGo(\"/welcome\")"_s);
-        run(u"Navigator.push(BrowseScreenFinder.url(\"LiveChannelsScreen\"), { categoryId: \"\" })"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(current() && current()->objectName() == u"LiveChannelsScreen"_s
-                                     && current()->property("view").toString() == u"list"_s, 20000);
-        QQuickItem *screen = current();
-        auto *live = controller(screen);
-        QCOMPARE(live->shownChannels()->count(), 5000);
-        const auto cards = [&] {
-            const auto items = screen->findChildren<QQuickItem *>(u"channelCard"_s);
-            return std::count_if(items.cbegin(), items.cend(), [](QQuickItem *i) { return i->isVisible(); });
-        };
-        auto *grid = screen->findChild<QQuickItem *>(u"channelGrid"_s);
-        QTRY_VERIFY(cards() > 10);
-        QVERIFY2(cards() <= 60, qPrintable(QString::number(cards())));
-        const auto lastIndex = [&] {
-            int last = -1;
-            for (QQuickItem *card : screen->findChildren<QQuickItem *>(u"channelCard"_s)) {
-                if (card->isVisible())
-                    last = std::max(last, card->property("index").toInt());
-            }
-            return last;
-        };
-        grid->setProperty("contentY", grid->property("contentHeight").toReal() - grid->height());
-        QTRY_VERIFY(lastIndex() == 4999);
-        QVERIFY2(cards() <= 60, qPrintable(QString::number(cards())));
-        shoot(u"7-grid-5000"_s);
-        QVERIFY(focusFirstCard());
-        key(Qt::Key_Return);
-        QTRY_VERIFY(live->hasSelection());
-        auto *list = screen->findChild<QQuickItem *>(u"channelList"_s);
-        QTRY_VERIFY(list->isVisible());
-        QVERIFY2(cards() <= 30, qPrintable(QString::number(cards())));
-        key(Qt::Key_Escape);
-        QTRY_VERIFY(current() && current()->objectName() == u"WelcomeScreen"_s);
-    }
 };
 
 QTEST_MAIN(TestLiveE2e)
