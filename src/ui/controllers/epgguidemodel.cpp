@@ -41,23 +41,23 @@ void EpgGuideModel::refresh()
         show(None, {});
         return;
     }
-    const quint64 generation = ++m_generation;
+    ++m_generation;
     ++m_requests;
     show(Loading, {});
-    QPointer<EpgGuideModel> self{this};
-    const QString id = m_streamId;
-    auto fetch = [](QPointer<EpgGuideModel> self, quint64 generation, QString id) -> QCoro::Task<> {
-        const QList<EpgModel> guide = co_await IpTvApi::getEPGbyStreamId(id);
-        if (!self || generation != self->m_generation)
-            co_return;
-        QList<Entry> entries;
-        entries.reserve(guide.size());
-        for (const EpgModel &model : guide)
-            entries.append(entryFor(model));
-        const Status status = entries.isEmpty() ? Empty : List;
-        self->show(status, std::move(entries));
-    };
-    fetch(self, generation, id);
+    fetch(QPointer<EpgGuideModel>{this}, m_generation, m_streamId);
+}
+
+QCoro::Task<> EpgGuideModel::fetch(QPointer<EpgGuideModel> self, quint64 generation, QString streamId)
+{
+    const QList<EpgModel> guide = co_await IpTvApi::getEPGbyStreamId(streamId);
+    if (!self || generation != self->m_generation)
+        co_return;
+    QList<Entry> entries;
+    entries.reserve(guide.size());
+    for (const EpgModel &model : guide)
+        entries.append(entryFor(model));
+    const Status status = entries.isEmpty() ? Empty : List;
+    self->show(status, std::move(entries));
 }
 
 void EpgGuideModel::show(Status status, QList<Entry> entries)

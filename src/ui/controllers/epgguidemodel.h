@@ -3,9 +3,12 @@
 #include "core/models/epg.h"
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QList>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
 
 namespace orvane {
 
@@ -64,6 +67,8 @@ Q_SIGNALS:
 
 private:
     void show(Status status, QList<Entry> entries);
+    // Static with a guard: the answer may come after the panel has gone.
+    static QCoro::Task<> fetch(QPointer<EpgGuideModel> self, quint64 generation, QString streamId);
 
     QString m_streamId;
     bool m_hasStream{false};
