@@ -10,9 +10,9 @@
 #include "core/state/catybloc.h"
 #include "core/state/videocubit.h"
 #include "core/store/keyvaluestore.h"
-#include "imagecache.h"
+#include "ui/imagecache.h"
 #include "ui/controllers/livechannelscontroller.h"
-#include "myapp.h"
+#include "app/myapp.h"
 #include "providersim.h"
 #include "ui/controllers/streamplayercontroller.h"
 
@@ -166,7 +166,6 @@ private Q_SLOTS:
         QVERIFY(orvane::LocaleApi().saveUser(*account));
 
         m_app = std::make_unique<orvane::MyApp>();
-        orvane::MyApp::registerQmlTypes();
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(u"qrc:/qt/qml"_s);
         orvane::installImageCache(*m_engine, m_dir.filePath(u"images"_s));
