@@ -20,7 +20,15 @@ QtObject {
         "pause": '<path d="M8 5v14M16 5v14"/>',
         "expand": '<path d="M4 9V4h5M20 9V4h-5M4 15v5h5M20 15v5h-5"/>',
         "chevronLeft": '<path d="M15 5l-7 7 7 7"/>',
-        "chevronRight": '<path d="M9 5l7 7-7 7"/>'
+        "chevronRight": '<path d="M9 5l7 7-7 7"/>',
+        "captions": '<rect x="2.5" y="5" width="19" height="14" rx="2"/><path d="M10.5 10.2a2.5 2.5 0 1 0 0 3.6M17.5 10.2a2.5 2.5 0 1 0 0 3.6"/>',
+        "audio": '<path d="M4 9.5h4l5-4v13l-5-4H4z"/><path d="M16.5 9a4 4 0 0 1 0 6M19 6.5a7.5 7.5 0 0 1 0 11"/>',
+        "stopwatch": '<circle cx="12" cy="13.5" r="7.5"/><path d="M12 13.5V9.5M9.5 2.5h5M12 2.5v3.5M18.5 6.5l1.5-1.5"/>',
+        "restart": '<path d="M6 5v14"/><path d="M19 5L9 12l10 7z"/>',
+        "rewind": '<path d="M11 6L4 12l7 6zM20 6l-7 6 7 6z"/>',
+        "forward": '<path d="M13 6l7 6-7 6zM4 6l7 6-7 6z"/>',
+        "noentry": '<circle cx="12" cy="12" r="9"/><path d="M7.5 12h9"/>',
+        "next": '<path d="M9 4l8 8-8 8"/>'
     })
 
     property var _sources: ({})
