@@ -157,15 +157,16 @@ int main(int argc, char *argv[])
     page.start();
     MpvVideoItem item(window.contentItem());
     item.setSize({640, 360});
+    // As the screen does: the item draws the player being opened (covered
+    // by the connecting view) and then the handed-over one.
+    const auto drawPlayer = [&] { item.setPlayer(screen.player() ? screen.player() : screen.openingPlayer()); };
+    QObject::connect(&screen, &LiveChannelsController::openingPlayerChanged, drawPlayer);
     QObject::connect(&screen, &LiveChannelsController::changed, [&] {
         page.setPlayer(screen.player());
         page.setChannelName(screen.selectedName());
         page.setFailedFlag(screen.isFailed());
-        item.setPlayer(screen.player());
-        item.setVisible(page.view() == StreamPlayerController::PlayerView);
+        drawPlayer();
     });
-    QObject::connect(&page, &StreamPlayerController::viewChanged,
-                     [&] { item.setVisible(page.view() == StreamPlayerController::PlayerView); });
     QObject::connect(&page, &StreamPlayerController::nextRequested, &screen, &LiveChannelsController::goToNextChannel);
 
     QElapsedTimer clock;
@@ -178,7 +179,7 @@ int main(int argc, char *argv[])
     QObject::connect(&item, &MpvVideoItem::firstFrameRendered, [&] { drawn = true; });
     // The frame after the one that drew the picture into the item's texture.
     QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] {
-        if (drawn && shown < 0 && item.isVisible())
+        if (drawn && shown < 0 && page.view() == StreamPlayerController::PlayerView)
             shown = clock.nsecsElapsed();
     }, Qt::QueuedConnection);
     clock.start();

@@ -233,7 +233,12 @@ void LiveChannelsController::onSettled()
     m_timer.start(m_timings.pictureTimeoutMs);
     connect(m_pending, &MpvPlayer::openFinished, this, &LiveChannelsController::onOpened);
     connect(m_pending, &MpvPlayer::videoWidthChanged, this, &LiveChannelsController::onPictureCheck);
-    m_pending->open(m_address, false);
+    // The view's picture claims the player now; the open then waits for its
+    // render context.
+    if (!m_closed)
+        Q_EMIT openingPlayerChanged();
+    if (m_pending)
+        m_pending->open(m_address, false);
 }
 
 void LiveChannelsController::onOpened(bool ok, const QString &error)
@@ -267,6 +272,8 @@ void LiveChannelsController::onStart()
     m_player = std::exchange(m_pending, nullptr);
     m_failed = false;
     publish();
+    if (!m_closed)
+        Q_EMIT openingPlayerChanged();
     endSwitch(true);
 }
 
@@ -288,7 +295,11 @@ void LiveChannelsController::endSwitch(bool ok)
 
 void LiveChannelsController::disposePending()
 {
+    if (!m_pending)
+        return;
     disposePlayer(m_pending);
+    if (!m_closed)
+        Q_EMIT openingPlayerChanged();
 }
 
 void LiveChannelsController::disposePlayer(MpvPlayer *&player)

@@ -38,6 +38,11 @@ class LiveChannelsController : public QObject
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
     // The preview player (its video surface); null while a switch runs.
     Q_PROPERTY(orvane::MpvPlayer *player READ player NOTIFY changed)
+    // The switch's new player from its creation to the hand-over. The view
+    // draws it hidden under the connecting view, so libmpv decodes straight
+    // into the picture's render context instead of restarting its output
+    // (and waiting for the next key frame) at the hand-over.
+    Q_PROPERTY(orvane::MpvPlayer *openingPlayer READ openingPlayer NOTIFY openingPlayerChanged)
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
     Q_PROPERTY(bool failed READ isFailed NOTIFY changed)
     // Position in the shown list when the channel was picked; -1 for none.
@@ -74,6 +79,7 @@ public:
 
     [[nodiscard]] QString searchText() const { return m_searchText; }
     [[nodiscard]] MpvPlayer *player() const { return m_player; }
+    [[nodiscard]] MpvPlayer *openingPlayer() const { return m_pending; }
     [[nodiscard]] bool isBusy() const { return m_busy; }
     [[nodiscard]] bool isFailed() const { return m_failed; }
     [[nodiscard]] int selectedPosition() const { return m_position; }
@@ -112,6 +118,7 @@ Q_SIGNALS:
     void holdersChanged();
     void searchTextChanged();
     void changed();
+    void openingPlayerChanged();
     void busyChanged();
     void favoriteChanged();
     // A switch ended: with the new player handed over, or failed.

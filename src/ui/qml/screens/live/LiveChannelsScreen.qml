@@ -370,6 +370,7 @@ FocusScope {
         id: previewPage
         StreamPlayerPage {
             videoSurface: controller.player
+            openingSurface: controller.openingPlayer
             channelName: controller.selectedName
             nextAction: controller.goToNextChannel
             previousAction: controller.goToPreviousChannel
@@ -381,6 +382,7 @@ FocusScope {
         id: fullPage
         StreamPlayerPage {
             videoSurface: controller.player
+            openingSurface: controller.openingPlayer
             channelName: controller.selectedName
             nextAction: controller.goToNextChannel
             previousAction: controller.goToPreviousChannel

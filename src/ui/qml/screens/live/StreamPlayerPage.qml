@@ -13,6 +13,8 @@ FocusScope {
 
     // None while a channel switch runs.
     required property MpvPlayer videoSurface
+    // A switch's new player while it opens: drawn under the connecting view.
+    required property MpvPlayer openingSurface
     required property string channelName
     // Functions, or null when the screen gives none.
     required property var nextAction
@@ -72,9 +74,16 @@ FocusScope {
         anchors.centerIn: parent
         width: Math.min(parent.width, parent.height * ratio)
         height: width / ratio
-        player: page.videoSurface
+        player: page.videoSurface ? page.videoSurface : page.openingSurface
         fillMode: MpvVideoItem.Stretch
-        visible: page.playing
+    }
+
+    // Covers the picture until the stream plays: the player being opened is
+    // already drawn underneath.
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+        visible: !page.playing
     }
 
     Column {
