@@ -64,9 +64,19 @@ class TestSingleInstance : public QObject
     QTemporaryDir m_dir;
 
 private Q_SLOTS:
+    void secondStartBringsTheFirstForward_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("socket in the folder") << 0;
+        // Too deep for a socket address: the socket lives in the temporary folder.
+        QTest::newRow("deep folder") << 12;
+    }
     void secondStartBringsTheFirstForward()
     {
-        const QString dir = m_dir.filePath(QStringLiteral("a"));
+        QFETCH(int, depth);
+        QString dir = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+        for (int i = 0; i < depth; ++i)
+            dir += QStringLiteral("/deeper-folder");
         QVERIFY(QDir().mkpath(dir));
         {
             RunningInstance first(dir);
@@ -76,7 +86,7 @@ private Q_SLOTS:
             QTRY_COMPARE(first.activations(), 1);
 
             // Another folder is another program's business.
-            const QString other = m_dir.filePath(QStringLiteral("b"));
+            const QString other = dir + QStringLiteral("-other");
             QVERIFY(QDir().mkpath(other));
             SingleInstance elsewhere(other);
             QCOMPARE(elsewhere.claim(), Role::Primary);
@@ -84,19 +94,6 @@ private Q_SLOTS:
         // Once the first has gone, the next start owns the folder.
         SingleInstance next(dir);
         QCOMPARE(next.claim(), Role::Primary);
-    }
-
-    void deepFolderStillWorks()
-    {
-        QString dir = m_dir.path();
-        while (QFile::encodeName(dir).size() < 150)
-            dir += QStringLiteral("/deeper-folder");
-        QVERIFY(QDir().mkpath(dir));
-        RunningInstance first(dir);
-        QCOMPARE(first.role(), Role::Primary);
-        SingleInstance second(dir);
-        QCOMPARE(second.claim(), Role::Secondary);
-        QTRY_COMPARE(first.activations(), 1);
     }
 
     void lockOfACrashedInstanceIsTakenOver()
