@@ -7,14 +7,15 @@ BrowsePage {
     id: page
     // The category shown; the empty text for a category without id.
     property string categoryId: ""
-    // The holder's content kind: live 0, movies 1, series 2.
-    property int kind: 1
-    // Details screen opened for a chosen tile and the names of its arguments.
-    property string detailsScreen: ""
+    // The holder's content kind.
+    property int kind: TypeCategory.Movies
+    // Details screen opened for a chosen tile (a name while it is still to
+    // come) and the names of its arguments.
+    property var detailsScreen: null
     property string detailsIdArgument: ""
     property string detailsRecordArgument: ""
 
-    holderName: "ChannelsBloc"
+    loading: ChannelsBloc.state === ChannelsBloc.ChannelsLoading
     nameRole: "name"
     cellAspect: 0.7
     countSuffix: " Movies"
@@ -39,5 +40,5 @@ BrowsePage {
         }
     }
 
-    Component.onCompleted: source.send("getLiveChannels", [categoryId, kind])
+    Component.onCompleted: ChannelsBloc.getLiveChannels(categoryId, kind)
 }

@@ -5,8 +5,9 @@ import Orvane
 BrowsePage {
     id: screen
     objectName: "LiveCategoriesScreen"
-    holderName: "LiveCatyBloc"
-    modelProperty: "categories"
+    loading: LiveCatyBloc.state === LiveCatyBloc.LiveCatyLoading
+    hasList: LiveCatyBloc.state === LiveCatyBloc.LiveCatySuccess
+    model: LiveCatyBloc.categories
     nameRole: "categoryName"
     idRole: "categoryId"
     appBar: Component { AppBarLive {} }

@@ -7,7 +7,7 @@ import Orvane
 // loaded, and the error text before any load has started.
 FocusControl {
     id: card
-    // "initial", "loading" or "success" (HolderWatcher.status).
+    // "initial", "loading" or "success" (of its holder).
     property string status: "initial"
     property int count: 0
     property string picture: ""
