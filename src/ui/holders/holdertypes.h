@@ -150,6 +150,14 @@ struct CatalogueListModelType
     QML_UNCREATABLE("lists belong to their holders")
 };
 
+// The category holders' shared part (their list of categories).
+struct CatyBlocType
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::CatyBloc)
+    QML_ANONYMOUS
+};
+
 struct LibraryListModelType
 {
     Q_GADGET

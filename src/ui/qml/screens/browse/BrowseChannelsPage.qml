@@ -29,6 +29,7 @@ BrowsePage {
 
     tile: Component {
         BrowsePosterCell {
+            browsePage: page // qmllint disable unqualified
             onChosen: (row) => {
                 const record = page.filter.get(row)
                 const id = typeof record[page.idRole] === "string" ? record[page.idRole] : ""

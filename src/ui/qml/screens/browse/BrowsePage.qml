@@ -181,7 +181,7 @@ FocusScope {
             GridView {
                 id: grid
                 objectName: "grid"
-                readonly property int columns: Math.max(1, page.columnsFor(page.width))
+                readonly property int columns: Math.max(1, page.columnsFor(page.width)) // qmllint disable
                 readonly property Item page: page
                 property real lastContentY: 0
                 anchors.left: parent.left

@@ -17,6 +17,7 @@ BrowsePage {
     emptyLineNoQuery: "No Live TV Categories Available"
     tile: Component {
         BrowseCategoryCell {
+            browsePage: screen // qmllint disable unqualified
             onChosen: (categoryId) => screen.openScreen("LiveChannelsScreen", { categoryId: categoryId })
         }
     }

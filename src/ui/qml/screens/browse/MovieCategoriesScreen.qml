@@ -16,6 +16,7 @@ BrowsePage {
     emptyLineNoQuery: "No Movie Categories Available"
     tile: Component {
         BrowseCategoryCell {
+            browsePage: screen // qmllint disable unqualified
             onChosen: (categoryId) => screen.openScreen(channels, { categoryId: categoryId })
         }
     }

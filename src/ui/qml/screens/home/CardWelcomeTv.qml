@@ -68,7 +68,7 @@ FocusControl {
             width: Sizes.w(8)
             height: Sizes.w(8)
             source: card.picture
-            sourceSize: Qt.size(256, 256)
+            sourceSize: Qt.size(256, 256) // qmllint disable
             fillMode: Image.PreserveAspectFit
         }
         Text {

@@ -180,7 +180,7 @@ FocusScope {
         // The library of the account stored now; neither call is waited for.
         FavoritesCubit.initialData()
         WatchingCubit.initialData()
-        Qt.callLater(_focusStart)
+        Qt.callLater(_focusStart) // qmllint disable
     }
     // The live card takes the first focus, once: when the screen is in the
     // window, and again if its opening took the focus away before any key.

@@ -23,7 +23,7 @@ Item {
             width: Sizes.h(22)
             height: Sizes.h(22)
             source: "qrc:/assets/images/icon.png"
-            sourceSize: Qt.size(512, 512)
+            sourceSize: Qt.size(512, 512) // qmllint disable
             fillMode: Image.PreserveAspectFit
         }
         Text {

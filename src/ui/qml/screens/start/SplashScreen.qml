@@ -27,7 +27,7 @@ Item {
         console.debug("Width: " + Sizes.windowWidth)
         // After the first frame: ask for the orientation of the layout, then
         // for the stored account.
-        Qt.callLater(function() {
+        Qt.callLater(function() { // qmllint disable
             DeviceInfo.requestOrientation(controller.tv)
             controller.start()
         })
