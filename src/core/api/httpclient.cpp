@@ -76,7 +76,7 @@ HttpClient::HttpClient()
 }
 
 QCoro::Task<HttpResponse> HttpClient::get(QUrl url, AnswerSize size, QStringList secrets,
-                                          std::chrono::milliseconds limit)
+                                          std::chrono::milliseconds timeLimit)
 {
     QNetworkRequest request(url);
     // Qt restarts this timer on every byte that moves: silence fails, a slow
@@ -114,14 +114,14 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url, AnswerSize size, QStringList
     });
     bool timedOut = false;
     QTimer *deadline = nullptr;
-    if (limit.count() > 0) {
+    if (timeLimit.count() > 0) {
         deadline = new QTimer(raw);
         deadline->setSingleShot(true);
         QObject::connect(deadline, &QTimer::timeout, raw, [raw, &timedOut] {
             timedOut = true;
             raw->abort();
         });
-        deadline->start(limit);
+        deadline->start(timeLimit);
     }
     co_await reply.get();
     QObject::disconnect(reading);
@@ -151,7 +151,7 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url, AnswerSize size, QStringList
         || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
     if (timedOut) {
         response.status = 0;
-        response.error = QStringLiteral("no answer within %1 ms").arg(limit.count());
+        response.error = QStringLiteral("no answer within %1 ms").arg(timeLimit.count());
     } else if (response.status == 0 || (error != QNetworkReply::NoError && !httpStatusError)) {
         // errorString() may quote the request address, which holds the password.
         response.error = reply->errorString().isEmpty() ? QStringLiteral("no answer")

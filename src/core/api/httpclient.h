@@ -46,10 +46,10 @@ public:
     // The URL is sent as given: callers that need an exact query encoding build
     // it encoded and pass it through QUrl::fromEncoded(…, QUrl::StrictMode).
     // secrets (user name, password) are hidden by value in the error text.
-    // A positive limit bounds the whole exchange: past it the request is
+    // A positive time limit bounds the whole exchange: past it the request is
     // abandoned and answers as a failure (status 0) with a time-out error.
     QCoro::Task<HttpResponse> get(QUrl url, AnswerSize size = AnswerSize::List,
-                                  QStringList secrets = {}, std::chrono::milliseconds limit = {});
+                                  QStringList secrets = {}, std::chrono::milliseconds timeLimit = {});
 
     [[nodiscard]] static qint64 bodyLimit(AnswerSize size);
     // Tests make the limits small; 0 restores the default.
