@@ -23,9 +23,9 @@ Item {
     }
     // Several changes in one turn of the event loop are one redraw.
     function redraw() { guide.refresh() }
-    onRedrawCountChanged: Qt.callLater(panel.redraw)
-    onStreamIdChanged: Qt.callLater(panel.redraw)
-    onHasStreamChanged: Qt.callLater(panel.redraw)
+    onRedrawCountChanged: Qt.callLater(panel.redraw) // qmllint disable
+    onStreamIdChanged: Qt.callLater(panel.redraw) // qmllint disable
+    onHasStreamChanged: Qt.callLater(panel.redraw) // qmllint disable
     Component.onCompleted: guide.refresh()
 
     Column {

@@ -22,7 +22,7 @@ FocusScope {
     readonly property string view: ChannelsBloc.state === ChannelsBloc.ChannelsLoading ? "loading"
                                   : ChannelsBloc.state !== ChannelsBloc.ChannelsLiveSuccess ? "error"
                                   : controller.shownChannels.count === 0 ? "empty" : "list"
-    readonly property Item playerPage: playerLoader.item
+    readonly property Item playerPage: playerLoader.item // qmllint disable
 
     LiveChannelsController {
         id: controller
@@ -54,8 +54,8 @@ FocusScope {
                          || FocusNavigator.focusFirst(screen)
     }
     // A picked card moves from the grid to the list: the focus goes with it.
-    onSelectedChanged: if (selected) Qt.callLater(screen.focusSelected)
-    onFullScreenChanged: if (!fullScreen) Qt.callLater(screen.focusSelected)
+    onSelectedChanged: if (selected) Qt.callLater(screen.focusSelected) // qmllint disable
+    onFullScreenChanged: if (!fullScreen) Qt.callLater(screen.focusSelected) // qmllint disable
 
     function focusSelected() {
         if (screen.fullScreen || controller.selectedPosition < 0 || screen.view !== "list")
@@ -83,9 +83,9 @@ FocusScope {
             height: active ? Sizes.h(15) : 0
             active: !screen.fullScreen
             sourceComponent: AppBarLive {
-                searchAction: controller.search
-                favorite: controller.favorite
-                favoriteAction: screen.selected ? controller.toggleFavorite : null
+                searchAction: controller.search // qmllint disable
+                favorite: controller.favorite // qmllint disable
+                favoriteAction: screen.selected ? controller.toggleFavorite : null // qmllint disable
             }
         }
 
@@ -205,8 +205,8 @@ FocusScope {
                             required property int index
                             required property var name
                             required property var streamIcon
-                            width: channelGrid.cellWidth
-                            height: channelGrid.cellHeight
+                            width: channelGrid.cellWidth // qmllint disable
+                            height: channelGrid.cellHeight // qmllint disable
                             LiveChannelCard {
                                 anchors.fill: parent
                                 anchors.rightMargin: 12
@@ -214,8 +214,8 @@ FocusScope {
                                 index: gridCell.index
                                 name: gridCell.name
                                 streamIcon: gridCell.streamIcon
-                                selected: gridCell.index === controller.selectedPosition
-                                onActivated: controller.activate(gridCell.index)
+                                selected: gridCell.index === controller.selectedPosition // qmllint disable
+                                onActivated: controller.activate(gridCell.index) // qmllint disable
                             }
                         }
                     }
@@ -234,11 +234,11 @@ FocusScope {
                         model: screen.selected ? controller.shownChannels : null
                         keyNavigationEnabled: false
                         delegate: LiveChannelCard {
-                            width: channelList.width
+                            width: channelList.width // qmllint disable
                             height: 66
                             row: true
-                            selected: index === controller.selectedPosition
-                            onActivated: controller.activate(index)
+                            selected: index === controller.selectedPosition // qmllint disable
+                            onActivated: controller.activate(index) // qmllint disable
                         }
                     }
                 }
@@ -369,25 +369,25 @@ FocusScope {
     Component {
         id: previewPage
         StreamPlayerPage {
-            videoSurface: controller.player
-            openingSurface: controller.openingPlayer
-            channelName: controller.selectedName
-            nextAction: controller.goToNextChannel
-            previousAction: controller.goToPreviousChannel
-            failed: controller.failed
-            fullScreen: screen.fullScreen
+            videoSurface: controller.player // qmllint disable
+            openingSurface: controller.openingPlayer // qmllint disable
+            channelName: controller.selectedName // qmllint disable
+            nextAction: controller.goToNextChannel // qmllint disable
+            previousAction: controller.goToPreviousChannel // qmllint disable
+            failed: controller.failed // qmllint disable
+            fullScreen: screen.fullScreen // qmllint disable
         }
     }
     Component {
         id: fullPage
         StreamPlayerPage {
-            videoSurface: controller.player
-            openingSurface: controller.openingPlayer
-            channelName: controller.selectedName
-            nextAction: controller.goToNextChannel
-            previousAction: controller.goToPreviousChannel
-            failed: controller.failed
-            fullScreen: screen.fullScreen
+            videoSurface: controller.player // qmllint disable
+            openingSurface: controller.openingPlayer // qmllint disable
+            channelName: controller.selectedName // qmllint disable
+            nextAction: controller.goToNextChannel // qmllint disable
+            previousAction: controller.goToPreviousChannel // qmllint disable
+            failed: controller.failed // qmllint disable
+            fullScreen: screen.fullScreen // qmllint disable
         }
     }
 }

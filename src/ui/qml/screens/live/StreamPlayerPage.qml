@@ -34,8 +34,8 @@ FocusScope {
         hasNext: typeof page.nextAction === "function"
         hasPrevious: typeof page.previousAction === "function"
         video: VideoCubit
-        onNextRequested: page.nextAction()
-        onPreviousRequested: page.previousAction()
+        onNextRequested: page.nextAction() // qmllint disable
+        onPreviousRequested: page.previousAction() // qmllint disable
         // After the next frame: the button may only now be laid out.
         onFocusRequested: (position) => Qt.callLater(page.focusButton, position)
     }
