@@ -9,7 +9,7 @@
 # A stamp file makes later runs free; bump VERSION when the output changes.
 set -euo pipefail
 OUT=${1:-build/media}
-VERSION=4
+VERSION=5
 if [ -f "$OUT/.stamp" ] && [ "$(cat "$OUT/.stamp")" = "$VERSION" ]; then
   exit 0
 fi
