@@ -3,16 +3,21 @@ import Orvane
 
 // A picture from a provider's address, cropped to cover the box and faded in;
 // the film placeholder stands while it loads, when it fails and when the
-// address is not usable (absent, empty or "null" in any case), in which case
-// nothing is requested at all.
+// address is not usable (absent, empty, "null" in any case, or not an http or
+// https address: a provider must not make us read local files or resources),
+// in which case nothing is requested at all.
 Item {
     id: root
     // The address as the record holds it (text, null or undefined).
     property var address
     readonly property bool usable: typeof address === "string" && address.length > 0
-                                   && address.toLowerCase() !== "null"
+                                   && address.toLowerCase() !== "null" && /^https?:\/\/[^\/]/i.test(address)
     readonly property bool loaded: picture.status === Image.Ready
     readonly property alias status: picture.status
+    // The live logos are fitted inside their box on a dish placeholder.
+    property string placeholderIcon: "film"
+    property real placeholderSize: 40
+    property bool fitInside: false
 
     clip: true
 
@@ -23,8 +28,8 @@ Item {
         visible: !root.loaded || picture.opacity < 1
         BrowseIcon {
             anchors.centerIn: parent
-            size: 40
-            name: "film"
+            size: root.placeholderSize
+            name: root.placeholderIcon
             color: "#9E9E9E"
         }
     }
@@ -37,7 +42,7 @@ Item {
         // (the name's line finding its height) starts no second load; a poster
         // wall stays light on memory.
         sourceSize.width: Math.ceil(root.width / 32) * 32
-        fillMode: Image.PreserveAspectCrop
+        fillMode: root.fitInside ? Image.PreserveAspectFit : Image.PreserveAspectCrop
         asynchronous: true
         cache: true
         opacity: status === Image.Ready ? 1 : 0
