@@ -64,10 +64,14 @@ int main(int argc, char *argv[])
         QStringLiteral("Vendor service host for server names and web pages "
                        "(default: $ORVANE_VENDOR_HOST, else the built-in host)."),
         QStringLiteral("url"));
+    QCommandLineOption trailerResolverOption(QStringLiteral("trailer-resolver"),
+        QStringLiteral("Program that lists a trailer's streams "
+                       "(default: $ORVANE_TRAILER_RESOLVER, else yt-dlp)."),
+        QStringLiteral("path"));
     QCommandLineOption firstFrameOption(QStringLiteral("exit-after-first-frame"),
         QStringLiteral("Print the wall-clock time of the first frame (ns) and quit (start-up benchmark)."));
     firstFrameOption.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({dataDirOption, vendorHostOption, firstFrameOption});
+    parser.addOptions({dataDirOption, vendorHostOption, trailerResolverOption, firstFrameOption});
 
     // --help and --version answer without touching the window system, so they
     // work over ssh and on machines without a display.
@@ -87,6 +91,8 @@ int main(int argc, char *argv[])
 
     orvane::AppSettings::setVendorHost(
         orvane::AppSettings::resolveVendorHost(parser.value(vendorHostOption)));
+    orvane::AppSettings::setTrailerResolver(
+        orvane::AppSettings::resolveTrailerResolver(parser.value(trailerResolverOption)));
 
     QString dataDir = parser.value(dataDirOption);
     if (dataDir.isEmpty())

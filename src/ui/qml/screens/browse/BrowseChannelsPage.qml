@@ -13,6 +13,8 @@ BrowsePage {
     property string detailsScreen: ""
     property string detailsIdArgument: ""
     property string detailsRecordArgument: ""
+    // The whole list record (typed) at a row of the holder's list.
+    property var recordAt: function(sourceRow) { return null }
 
     holderName: "ChannelsBloc"
     nameRole: "name"
@@ -29,8 +31,8 @@ BrowsePage {
     tile: Component {
         BrowsePosterCell {
             onChosen: (row) => {
-                const record = page.filter.get(row)
-                const id = typeof record[page.idRole] === "string" ? record[page.idRole] : ""
+                const record = page.recordAt(page.filter.sourceRow(row))
+                const id = record[page.idRole]
                 const args = {}
                 args[page.detailsIdArgument] = id
                 args[page.detailsRecordArgument] = record

@@ -17,5 +17,6 @@ BrowseChannelsPage {
     errorHeading: "Failed To Load Movies"
     detailsScreen: "MovieContent"
     detailsIdArgument: "movieId"
+    recordAt: function(sourceRow) { return ChannelsBloc.movieChannel(sourceRow) }
     detailsRecordArgument: "channelMovie"
 }

@@ -17,5 +17,6 @@ BrowseChannelsPage {
     errorHeading: "Failed To Load Series"
     detailsScreen: "SerieContent"
     detailsIdArgument: "seriesId"
+    recordAt: function(sourceRow) { return ChannelsBloc.seriesChannel(sourceRow) }
     detailsRecordArgument: "channelSerie"
 }
