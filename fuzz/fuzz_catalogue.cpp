@@ -6,7 +6,7 @@
 #include "core/models/channelmovie.h"
 #include "core/models/channelserie.h"
 #include "core/models/epg.h"
-#include "core/models/jsontext.h"
+#include "core/json/jsontext.h"
 #include "core/models/moviedetail.h"
 #include "core/models/seriedetails.h"
 

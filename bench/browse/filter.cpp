@@ -4,8 +4,8 @@
 //
 //   build/bin/orvane-bench-browse-filter [names=200000] [runs=41]
 
-#include "controllers/browsefiltermodel.h"
-#include "controllers/browsenameindex.h"
+#include "ui/controllers/browsefiltermodel.h"
+#include "ui/controllers/browsenameindex.h"
 
 #include <QAbstractListModel>
 #include <QCoreApplication>

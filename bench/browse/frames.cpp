@@ -8,8 +8,8 @@
 // steady scroll through the first thousand rows, and the jump to the end and
 // the animated way back with the scroll-to-top button.
 
-#include "imagecache.h"
-#include "myapp.h"
+#include "ui/imagecache.h"
+#include "app/myapp.h"
 
 #include <QAbstractListModel>
 #include <QDir>
@@ -33,6 +33,7 @@
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(OrvanePlugin)
+Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -171,7 +172,6 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     orvane::openStores(dir.path());
     orvane::MyApp myApp;
-    orvane::MyApp::registerQmlTypes();
     StandInChannels standIn(n, simBase);
 
     QQmlApplicationEngine engine;

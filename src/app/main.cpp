@@ -1,16 +1,17 @@
-#include "focusnavigator.h"
-#include "myapp.h"
+#include "ui/focusnavigator.h"
+#include "app/myapp.h"
 
 #include "core/store/keyvaluestore.h"
 #include "core/util/appsettings.h"
 #include "core/util/logging.h"
-#include "imagecache.h"
+#include "ui/imagecache.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -20,8 +21,11 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
 Q_IMPORT_QML_PLUGIN(OrvanePlugin)
+Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
 
 namespace {
 
@@ -33,21 +37,36 @@ void loadFonts()
             qCWarning(lcApp) << "font not loaded:" << file;
 }
 
+// Looks at the raw arguments: some choices must be made before the
+// application object (and its parser) exists.
+bool hasArgument(int argc, char *argv[], std::initializer_list<const char *> names)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char *name : names)
+            if (std::strcmp(argv[i], name) == 0)
+                return true;
+    return false;
+}
+
 bool wantsTextOnly(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--help" || arg == "-h" || arg == "-?" || arg == "--help-all"
-            || arg == "--version" || arg == "-v")
-            return true;
-    }
-    return false;
+    return hasArgument(argc, argv, {"--help", "-h", "-?", "--help-all", "--version", "-v"});
+}
+
+// A plain start keeps the terminal for warnings and errors; the diagnostic
+// lines are there for whoever asks. Qt applies QT_LOGGING_RULES after these
+// rules, so the variable still selects lines as in any Qt program.
+void quietenLogging(int argc, char *argv[])
+{
+    if (!hasArgument(argc, argv, {"--verbose"}))
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    quietenLogging(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Orvane Player"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
@@ -64,6 +83,9 @@ int main(int argc, char *argv[])
         QStringLiteral("Vendor service host for server names and web pages "
                        "(default: $ORVANE_VENDOR_HOST, else the built-in host)."),
         QStringLiteral("url"));
+    QCommandLineOption verboseOption(QStringLiteral("verbose"),
+        QStringLiteral("Also print the diagnostic (debug) lines. Without it only warnings "
+                       "and errors reach the terminal; QT_LOGGING_RULES selects lines as usual."));
     QCommandLineOption trailerResolverOption(QStringLiteral("trailer-resolver"),
         QStringLiteral("Program that lists a trailer's streams "
                        "(default: $ORVANE_TRAILER_RESOLVER, else yt-dlp)."),
@@ -71,7 +93,7 @@ int main(int argc, char *argv[])
     QCommandLineOption firstFrameOption(QStringLiteral("exit-after-first-frame"),
         QStringLiteral("Print the wall-clock time of the first frame (ns) and quit (start-up benchmark)."));
     firstFrameOption.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({dataDirOption, vendorHostOption, trailerResolverOption, firstFrameOption});
+    parser.addOptions({dataDirOption, vendorHostOption, verboseOption, trailerResolverOption, firstFrameOption});
 
     // --help and --version answer without touching the window system, so they
     // work over ssh and on machines without a display.
@@ -86,7 +108,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     // libmpv reads numbers with the C locale; Qt set the user's one above.
     std::setlocale(LC_NUMERIC, "C");
-    QGuiApplication::setDesktopFileName(QStringLiteral("orvane-player"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
     parser.process(app);
 
     orvane::AppSettings::setVendorHost(
@@ -105,7 +127,6 @@ int main(int argc, char *argv[])
     app.installEventFilter(&selectKey);
 
     orvane::MyApp myApp;
-    orvane::MyApp::registerQmlTypes();
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

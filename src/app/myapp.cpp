@@ -1,4 +1,4 @@
-#include "myapp.h"
+#include "app/myapp.h"
 
 #include "player/mpvplayer.h"
 
@@ -16,7 +16,6 @@
 #include "core/state/watchingcubit.h"
 #include "core/store/keyvaluestore.h"
 #include "core/util/logging.h"
-#include "controllers/startflow.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -31,17 +30,6 @@ namespace orvane {
 
 namespace {
 MyApp *g_instance = nullptr;
-
-template<typename T, T *(MyApp::*Getter)()>
-void registerHolder(const char *name)
-{
-    qmlRegisterSingletonType<T>("Orvane", 1, 0, name, [](QQmlEngine *, QJSEngine *) -> QObject * {
-        T *holder = (MyApp::instance()->*Getter)();
-        // The holder outlives every screen; QML must never delete it.
-        QJSEngine::setObjectOwnership(holder, QJSEngine::CppOwnership);
-        return holder;
-    });
-}
 } // namespace
 
 MyApp::MyApp(QObject *parent)
@@ -51,14 +39,12 @@ MyApp::MyApp(QObject *parent)
     , m_favoriteLocale(std::make_unique<FavoriteLocale>())
 {
     g_instance = this;
-    // The splash screen, the sign-in screens and the settings refresh start
-    // the three category loads through this.
-    setCategoryLoader([this] { loadCategories(); });
+    HolderSource::install(this);
 }
 
 MyApp::~MyApp()
 {
-    setCategoryLoader({});
+    HolderSource::uninstall(this);
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -67,26 +53,6 @@ MyApp *MyApp::instance()
 {
     Q_ASSERT_X(g_instance, "MyApp::instance", "the application object is built before QML runs");
     return g_instance;
-}
-
-void MyApp::registerQmlTypes()
-{
-    // The playing screens create their own players: import Orvane.Player.
-    MpvPlayer::registerQmlTypes();
-    // The catalogue holders; their lists are read from QML, never created there.
-    registerHolder<LiveCatyBloc, &MyApp::liveCatyBloc>("LiveCatyBloc");
-    registerHolder<MovieCatyBloc, &MyApp::movieCatyBloc>("MovieCatyBloc");
-    registerHolder<SeriesCatyBloc, &MyApp::seriesCatyBloc>("SeriesCatyBloc");
-    registerHolder<ChannelsBloc, &MyApp::channelsBloc>("ChannelsBloc");
-    qmlRegisterAnonymousType<CatalogueListModel>("Orvane", 1);
-    registerHolder<VideoCubit, &MyApp::videoCubit>("VideoCubit");
-    registerHolder<WatchingCubit, &MyApp::watchingCubit>("WatchingCubit");
-    registerHolder<FavoritesCubit, &MyApp::favoritesCubit>("FavoritesCubit");
-    // The library holders' list properties, readable from QML but never created there.
-    qmlRegisterAnonymousType<LibraryListModel>("Orvane", 1);
-    registerHolder<AuthBloc, &MyApp::authBloc>("AuthBloc");
-    // One per sign-in screen: the fields and the rules of a sign-in.
-    qmlRegisterType<SignInForm>("Orvane", 1, 0, "SignInForm");
 }
 
 AuthApi *MyApp::authApi()

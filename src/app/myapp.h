@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/holders/holdertypes.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -26,7 +28,7 @@ class WatchingLocale;
 
 // The application object: the service objects and the state holders that live
 // for the whole run. Holders are created the first time a screen asks for one.
-class MyApp : public QObject
+class MyApp : public QObject, public HolderSource
 {
     Q_OBJECT
 public:
@@ -36,23 +38,20 @@ public:
     // The one instance screens reach (through the QML singletons).
     static MyApp *instance();
 
-    // Registers the state holders as QML singletons; call before loading QML.
-    // The factories ask instance() lazily, so the holders come to life on first use.
-    static void registerQmlTypes();
+    // Holders are created the first time QML or a controller asks for one.
+    LiveCatyBloc *liveCatyBloc() override;
+    MovieCatyBloc *movieCatyBloc() override;
+    SeriesCatyBloc *seriesCatyBloc() override;
+    ChannelsBloc *channelsBloc() override;
+    [[nodiscard]] IpTvApi *ipTvApi() const override { return m_ipTvApi.get(); }
 
-    LiveCatyBloc *liveCatyBloc();
-    MovieCatyBloc *movieCatyBloc();
-    SeriesCatyBloc *seriesCatyBloc();
-    ChannelsBloc *channelsBloc();
-    [[nodiscard]] IpTvApi *ipTvApi() const { return m_ipTvApi.get(); }
-
-    VideoCubit *videoCubit();
-    WatchingCubit *watchingCubit();
-    FavoritesCubit *favoritesCubit();
+    VideoCubit *videoCubit() override;
+    WatchingCubit *watchingCubit() override;
+    FavoritesCubit *favoritesCubit() override;
 
     [[nodiscard]] WatchingLocale *watchingLocale() const { return m_watchingLocale.get(); }
     AuthApi *authApi();
-    AuthBloc *authBloc();
+    AuthBloc *authBloc() override;
     [[nodiscard]] FavoriteLocale *favoriteLocale() const { return m_favoriteLocale.get(); }
 
     // Hides system overlays and asks for landscape (both do nothing on a
@@ -60,7 +59,7 @@ public:
     void start(QQmlApplicationEngine &engine);
 
     // Sends the live, movie and series category loads, in that order.
-    void loadCategories();
+    void loadCategories() override;
 
 private:
     // Service objects: built with the application object, never replaced.

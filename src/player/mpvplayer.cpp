@@ -389,13 +389,6 @@ void MpvPlayer::release()
     Q_EMIT releasedChanged();
 }
 
-void MpvPlayer::registerQmlTypes(const char *uri)
-{
-    qmlRegisterType<MpvPlayer>(uri, 1, 0, "MpvPlayer");
-    qmlRegisterType<MpvVideoItem>(uri, 1, 0, "MpvVideoItem");
-    qmlRegisterType<WakeLock>(uri, 1, 0, "WakeLock");
-}
-
 void MpvPlayer::claimVideo(bool claimed)
 {
     m_videoClaims = std::max(0, m_videoClaims + (claimed ? 1 : -1));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QVariantList>
 
@@ -40,6 +41,7 @@ struct MpvTrack
 class MpvPlayer : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged)
     Q_PROPERTY(bool buffering READ isBuffering NOTIFY bufferingChanged)
     Q_PROPERTY(bool completed READ isCompleted NOTIFY completedChanged)
@@ -126,9 +128,6 @@ public:
     // with an open pending, or while an item still draws it.
     Q_INVOKABLE void release();
 
-    // Registers MpvPlayer, MpvVideoItem and WakeLock as QML types of the
-    // given module (default "Orvane.Player" 1.0). Call once before loading QML.
-    static void registerQmlTypes(const char *uri = "Orvane.Player");
 
     // Used by MpvVideoItem.
     [[nodiscard]] std::shared_ptr<player::detail::MpvCore> core() const { return m_core; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include "player/mpvplayer.h"
 
 #include <QPointer>
@@ -26,6 +28,7 @@ class ItemRelay;
 class MpvVideoItem : public QQuickFramebufferObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(orvane::MpvPlayer *player READ player WRITE setPlayer NOTIFY playerChanged)
     Q_PROPERTY(FillMode fillMode READ fillMode WRITE setFillMode NOTIFY fillModeChanged)
     Q_PROPERTY(int renderedFrames READ renderedFrames NOTIFY renderedFramesChanged)

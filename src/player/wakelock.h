@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace orvane {
 
@@ -10,6 +11,7 @@ namespace orvane {
 class WakeLock : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(bool held READ isHeld NOTIFY heldChanged)
 

@@ -1,4 +1,4 @@
-#include "focusnavigator.h"
+#include "ui/focusnavigator.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "imagecache.h"
+#include "ui/imagecache.h"
 
 #include "core/util/logging.h"
 

@@ -1,5 +1,5 @@
-#include "imagecache.h"
-#include "myapp.h"
+#include "ui/imagecache.h"
+#include "app/myapp.h"
 #include "core/util/appsettings.h"
 #include "providersim.h"
 
@@ -16,6 +16,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(OrvanePlugin)
+Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
 
 class Setup : public QObject
 {
@@ -41,7 +42,6 @@ public Q_SLOTS:
         orvane::AppSettings::setVendorHost(m_provider->baseUrl());
         orvane::openStores(m_dataDir.path());
         m_app = std::make_unique<orvane::MyApp>();
-        orvane::MyApp::registerQmlTypes();
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {

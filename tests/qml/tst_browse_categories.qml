@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import QtTest
 import Orvane
 
-// The three category screens over stand-in holders: their texts per holder
+// The three category screens over a stand-in list: their texts per holder
 // state, the search rules, the count, and the scroll-to-top button.
 Item {
     id: root
@@ -34,8 +34,12 @@ Item {
                 holder.categories.append({ categoryName: names[i], categoryId: String(10 + i) })
             holder.state = "Success"
         }
+        // The screen follows the stand-in instead of the application's holder.
         function open(component) {
-            screen = createTemporaryObject(component, root, { holder: holder })
+            screen = createTemporaryObject(component, root, {
+                loading: Qt.binding(() => holder.state === "Loading"),
+                hasList: Qt.binding(() => holder.state === "Success"),
+                model: holder.categories })
             verify(screen)
             return screen
         }
@@ -202,8 +206,6 @@ Item {
         }
 
         function test_choosingALiveCategoryWithoutItsScreenDoesNothing() {
-            if (BrowseScreenFinder.url("LiveChannelsScreen") !== "")
-                skip("the live channels screen exists")
             open(liveScreen)
             fill(["News"])
             const grid = findChild(screen, "grid")

@@ -3,9 +3,10 @@ import QtQuick.Controls.Basic
 import QtTest
 import Orvane
 
-// The movie and series grids over a stand-in channels holder: the request on
-// opening, the views per holder state, the column rule, the search and the
-// poster placeholder; Back keeps the query and the position.
+// The movie and series grids: the request on opening over the real holder and
+// the simulator; the views per holder state, the column rule, the search and
+// the poster placeholder over a stand-in list; Back keeps the query and the
+// position.
 Item {
     id: root
     width: 1600
@@ -16,11 +17,6 @@ Item {
         property string state: "ChannelsLoading"
         property ListModel movieChannels: ListModel {}
         property alias seriesChannels: holder.movieChannels
-        property var requests: []
-        function getLiveChannels(categoryId, kind) {
-            requests.push([categoryId, kind])
-            state = "ChannelsLoading"
-        }
     }
 
     StackView { id: stack; anchors.fill: parent }
@@ -50,9 +46,13 @@ Item {
                                          streamIcon: "null", seriesId: String(200 + i), cover: "" })
             holder.state = kindState || "ChannelsMovieSuccess"
         }
+        // The screen follows the stand-in instead of the application's holder.
         function open(component, props) {
             const p = props || {}
-            p.holder = holder
+            const own = component === seriesGrid ? "ChannelsSeriesSuccess" : "ChannelsMovieSuccess"
+            p.loading = Qt.binding(() => holder.state === "ChannelsLoading")
+            p.hasList = Qt.binding(() => holder.state === own)
+            p.model = holder.movieChannels
             screen = stack.push(component, p, StackView.Immediate)
             verify(screen)
             return screen
@@ -65,18 +65,25 @@ Item {
 
         function init() {
             Navigator.stack = stack
-            holder.requests = []
             holder.movieChannels.clear()
             holder.state = "ChannelsLoading"
         }
         function cleanup() { stack.clear(StackView.Immediate) }
 
         function test_requestOnOpening() {
-            open(movieGrid, { categoryId: "10" })
-            compare(holder.requests, [["10", 1]])
-            verify(shown("loadingIndicator"))
-            open(seriesGrid, { categoryId: "" })
-            compare(holder.requests[1], ["", 2])
+            if (AuthBloc.state !== AuthBloc.AuthSuccess) {
+                AuthBloc.registerUser("demo", "demo", testProviderUrl, "")
+                tryCompare(AuthBloc, "state", AuthBloc.AuthSuccess, 5000)
+            }
+            const grid = stack.push(movieGrid, { categoryId: "10" }, StackView.Immediate)
+            compare(ChannelsBloc.state, ChannelsBloc.ChannelsLoading)
+            tryCompare(ChannelsBloc, "state", ChannelsBloc.ChannelsMovieSuccess, 5000)
+            verify(ChannelsBloc.movieChannels.count > 0)
+            tryCompare(findChild(grid, "listView"), "visible", true)
+            compare(findChild(grid, "countText").text, ChannelsBloc.movieChannels.count + " Movies")
+            stack.push(seriesGrid, { categoryId: "" }, StackView.Immediate)
+            compare(ChannelsBloc.state, ChannelsBloc.ChannelsLoading)
+            tryCompare(ChannelsBloc, "state", ChannelsBloc.ChannelsSeriesSuccess, 5000)
         }
 
         function test_viewsPerState_data() {
@@ -194,6 +201,7 @@ Item {
             for (let i = 0; i < 300; ++i)
                 names.push("Movie " + i)
             fillMovies(names)
+            const before = requestsSeen
             mouseClick(findChild(screen, "searchButton"))
             const field = findChild(screen, "searchField")
             field.forceActiveFocus()
@@ -211,7 +219,7 @@ Item {
             compare(field.text, "1")
             compare(findChild(screen, "countText").text, count)
             compare(grid.contentY, 1500)
-            compare(holder.requests.length, 1, "no new request on coming back")
+            compare(requestsSeen, before, "no new request on coming back")
         }
     }
 }

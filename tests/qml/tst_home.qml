@@ -119,13 +119,11 @@ Item {
         }
 
         function test_cardsShowTheLoadedCounts() {
-            if (!Holders.find("LiveCatyBloc"))
-                skip("no catalogue holders in this build")
             signIn()
             const home = Navigator.clearAndGo("/welcome")
-            Holders.find("LiveCatyBloc").getLiveCategories()
-            Holders.find("MovieCatyBloc").getMovieCategories()
-            Holders.find("SeriesCatyBloc").getSeriesCategories()
+            LiveCatyBloc.getLiveCategories()
+            MovieCatyBloc.getMovieCategories()
+            SeriesCatyBloc.getSeriesCategories()
             for (const name of ["liveCard", "movieCard", "seriesCard"]) {
                 const card = findChild(home, name)
                 tryCompare(card, "status", "success", 5000)
@@ -136,10 +134,8 @@ Item {
 
         function test_libraryLoadedOnCreation() {
             signIn()
-            const favourites = Holders.find("FavoritesCubit")
-            const watching = Holders.find("WatchingCubit")
-            if (!favourites || !watching)
-                skip("no library holders in this build")
+            const favourites = FavoritesCubit
+            const watching = WatchingCubit
             let favouritesPublished = 0
             let watchingPublished = 0
             const onFavourites = () => ++favouritesPublished

@@ -2,19 +2,11 @@
 
 #include "core/models/listrecord.h"
 
-#include <QMetaType>
-
 namespace orvane {
 
 // One movie of a category; every field may be without value.
 class ChannelMovie : public ListRecord<ChannelMovie, 13>
 {
-    // A whole record travels through QML as one typed value (a grid hands it
-    // to the details screen); these are the fields screens show, "" when absent.
-    Q_GADGET
-    Q_PROPERTY(QString streamId READ streamIdText CONSTANT)
-    Q_PROPERTY(QString name READ nameText CONSTANT)
-    Q_PROPERTY(QString streamIcon READ streamIconText CONSTANT)
 public:
     enum Field {
         Num, Name, StreamType, StreamId, StreamIcon, Rating, Rating5Based, Added, IsAdult,
@@ -44,10 +36,6 @@ public:
     [[nodiscard]] std::optional<QString> containerExtension() const { return optional(ContainerExtension); }
     [[nodiscard]] std::optional<QString> customSid() const { return optional(CustomSid); }
     [[nodiscard]] std::optional<QString> directSource() const { return optional(DirectSource); }
-
-    [[nodiscard]] QString streamIdText() const { return optional(StreamId).value_or(QString()); }
-    [[nodiscard]] QString nameText() const { return optional(Name).value_or(QString()); }
-    [[nodiscard]] QString streamIconText() const { return optional(StreamIcon).value_or(QString()); }
 };
 
 } // namespace orvane

@@ -2,19 +2,11 @@
 
 #include "core/models/listrecord.h"
 
-#include <QMetaType>
-
 namespace orvane {
 
 // One series of a category.
 class ChannelSerie : public ListRecord<ChannelSerie, 8>
 {
-    // A whole record travels through QML as one typed value (a grid hands it
-    // to the details screen); these are the fields screens show.
-    Q_GADGET
-    Q_PROPERTY(QString seriesId READ seriesId CONSTANT)
-    Q_PROPERTY(QString name READ name CONSTANT)
-    Q_PROPERTY(QString cover READ cover CONSTANT)
 public:
     enum Field { Num, Name, SeriesId, Cover, Plot, Rating, Rating5Based, CategoryId };
     static constexpr std::array<std::string_view, 8> Keys{

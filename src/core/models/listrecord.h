@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/jsontext.h"
+#include "core/json/jsontext.h"
 #include "core/util/background.h"
 
 #include <QByteArray>

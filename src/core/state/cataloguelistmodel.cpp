@@ -2,7 +2,7 @@
 #include "core/models/usermodel.h"
 #include "core/util/background.h"
 
-#include "core/models/jsontext.h"
+#include "core/json/jsontext.h"
 
 #include <QStringMatcher>
 #include <QtConcurrent/QtConcurrentRun>

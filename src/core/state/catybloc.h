@@ -46,7 +46,7 @@ private:
     int m_state{0};
 };
 
-class LiveCatyBloc : public CatyBloc
+class LiveCatyBloc : public orvane::CatyBloc
 {
     Q_OBJECT
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
@@ -59,7 +59,7 @@ public:
     Q_INVOKABLE void getLiveCategories() { load(); }
 };
 
-class MovieCatyBloc : public CatyBloc
+class MovieCatyBloc : public orvane::CatyBloc
 {
     Q_OBJECT
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
@@ -72,7 +72,7 @@ public:
     Q_INVOKABLE void getMovieCategories() { load(); }
 };
 
-class SeriesCatyBloc : public CatyBloc
+class SeriesCatyBloc : public orvane::CatyBloc
 {
     Q_OBJECT
     Q_PROPERTY(State state READ state NOTIFY stateChanged)

@@ -71,23 +71,4 @@ QCoro::Task<> ChannelsBloc::run(QCoro::Task<ApiAnswer> fetching, QString label, 
     });
 }
 
-namespace {
-template <typename T>
-T recordAt(const RecordListModel<T> &model, int row)
-{
-    const int index = model.sourceRow(row);
-    return index >= 0 && index < model.records().size() ? model.records().at(index) : T();
-}
-} // namespace
-
-ChannelMovie ChannelsBloc::movieChannel(int row) const
-{
-    return recordAt(*m_movies, row);
-}
-
-ChannelSerie ChannelsBloc::seriesChannel(int row) const
-{
-    return recordAt(*m_series, row);
-}
-
 } // namespace orvane

@@ -41,12 +41,6 @@ public:
     [[nodiscard]] const QList<ChannelMovie> &movieChannels() const { return m_movies->records(); }
     [[nodiscard]] const QList<ChannelSerie> &seriesChannels() const { return m_series->records(); }
 
-    // The record shown at row of movieChannels / seriesChannels (after that
-    // model's own filter), whole and typed, to hand to a details screen; an
-    // empty record when row is out of range.
-    Q_INVOKABLE orvane::ChannelMovie movieChannel(int row) const;
-    Q_INVOKABLE orvane::ChannelSerie seriesChannel(int row) const;
-
     // The GetLiveChannelsEvent: the category id and the kind of content.
     Q_INVOKABLE void getLiveChannels(const QString &categoryId, orvane::TypeCategory::Value type);
 

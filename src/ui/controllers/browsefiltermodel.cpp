@@ -1,4 +1,4 @@
-#include "browsefiltermodel.h"
+#include "ui/controllers/browsefiltermodel.h"
 
 #include <QElapsedTimer>
 

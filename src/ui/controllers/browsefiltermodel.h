@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browsenameindex.h"
+#include "ui/controllers/browsenameindex.h"
 
 #include <QAbstractListModel>
 #include <QPointer>

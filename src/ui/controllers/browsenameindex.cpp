@@ -1,4 +1,4 @@
-#include "browsenameindex.h"
+#include "ui/controllers/browsenameindex.h"
 
 #include <cstring>
 #include <numeric>

@@ -12,20 +12,65 @@
 
 namespace orvane {
 
-// The catalogue records as typed QML values: a grid or the favourites hand
-// the whole record to a details screen (`required property channelMovie channelMovie`).
-struct ChannelMovieValueType
+class CatalogueListModel;
+
+// A movie list record as one typed QML value: a grid or the favourites hand
+// the whole record to the details screen
+// (`required property channelMovie channelMovie`).
+class ChannelMovieValue
 {
     Q_GADGET
-    QML_FOREIGN(orvane::ChannelMovie)
     QML_VALUE_TYPE(channelMovie)
+    Q_PROPERTY(QString streamId READ streamId CONSTANT)
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(QString streamIcon READ streamIcon CONSTANT)
+public:
+    ChannelMovieValue() = default;
+    explicit ChannelMovieValue(ChannelMovie record) : m_record(std::move(record)) {}
+    [[nodiscard]] const ChannelMovie &record() const { return m_record; }
+    // The fields shown, "" when absent.
+    [[nodiscard]] QString streamId() const { return m_record.streamId().value_or(QString()); }
+    [[nodiscard]] QString name() const { return m_record.name().value_or(QString()); }
+    [[nodiscard]] QString streamIcon() const { return m_record.streamIcon().value_or(QString()); }
+    friend bool operator==(const ChannelMovieValue &a, const ChannelMovieValue &b) { return a.m_record == b.m_record; }
+
+private:
+    ChannelMovie m_record;
 };
 
-struct ChannelSerieValueType
+// The same for a series list record (`required property channelSerie channelSerie`).
+class ChannelSerieValue
 {
     Q_GADGET
-    QML_FOREIGN(orvane::ChannelSerie)
     QML_VALUE_TYPE(channelSerie)
+    Q_PROPERTY(QString seriesId READ seriesId CONSTANT)
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(QString cover READ cover CONSTANT)
+public:
+    ChannelSerieValue() = default;
+    explicit ChannelSerieValue(ChannelSerie record) : m_record(std::move(record)) {}
+    [[nodiscard]] const ChannelSerie &record() const { return m_record; }
+    [[nodiscard]] QString seriesId() const { return m_record.seriesId(); }
+    [[nodiscard]] QString name() const { return m_record.name(); }
+    [[nodiscard]] QString cover() const { return m_record.cover(); }
+    friend bool operator==(const ChannelSerieValue &a, const ChannelSerieValue &b) { return a.m_record == b.m_record; }
+
+private:
+    ChannelSerie m_record;
+};
+
+// Picks the typed record shown at a row of a catalogue list (the holder's
+// movieChannels / seriesChannels, after its own filter): the one conversion
+// from a list row to a record. An empty record for a row out of range.
+class DetailRecords : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE static orvane::ChannelMovieValue movieAt(orvane::CatalogueListModel *list, int row);
+    Q_INVOKABLE static orvane::ChannelSerieValue serieAt(orvane::CatalogueListModel *list, int row);
 };
 
 // A loaded series' details, handed as one value from the series screen to

@@ -1,4 +1,4 @@
-#include "detailscontroller.h"
+#include "ui/controllers/detailscontroller.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "detailtext.h"
+#include "ui/controllers/detailtext.h"
 
 #include "core/models/usermodel.h"
 

@@ -1,4 +1,4 @@
-#include "deviceinfo.h"
+#include "ui/controllers/deviceinfo.h"
 
 #include "core/util/appsettings.h"
 #include "core/util/dateformat.h"

@@ -1,6 +1,6 @@
-#include "moviecontentcontroller.h"
+#include "ui/controllers/moviecontentcontroller.h"
 
-#include "detailtext.h"
+#include "ui/controllers/detailtext.h"
 
 #include "core/api/iptvapi.h"
 
@@ -52,11 +52,11 @@ void MovieContentController::setMovieId(const QString &id)
     Q_EMIT inputsChanged();
 }
 
-void MovieContentController::setChannelMovie(const ChannelMovie &record)
+void MovieContentController::setChannelMovie(const ChannelMovieValue &record)
 {
-    if (m_record == record)
+    if (m_record == record.record())
         return;
-    m_record = record;
+    m_record = record.record();
     Q_EMIT inputsChanged();
     Q_EMIT favoriteChanged();
 }
@@ -92,7 +92,7 @@ DetailsController::Texts MovieContentController::textsOf(const MovieDetail &deta
 
 bool MovieContentController::heldAsFavorite(const FavoritesCubit &favorites) const
 {
-    return favorites.isFavoriteMovie(m_record.streamIdText());
+    return favorites.isFavoriteMovie(m_record.streamId().value_or(QString()));
 }
 
 void MovieContentController::markFavorite(FavoritesCubit &favorites, bool add)
@@ -119,7 +119,7 @@ bool MovieContentController::recordPlayback(const QString &address, const QVaria
     if (!pair || !m_watching)
         return false;
     WatchingModel entry;
-    entry.streamId = m_record.streamIdText();
+    entry.streamId = m_record.streamId().value_or(QString());
     entry.image = orElse(m_record.streamIcon(), QString());
     entry.title = orElse(m_record.name(), QString());
     entry.sliderValue = pair->first;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "detailscontroller.h"
+#include "ui/controllers/detailrecords.h"
+#include "ui/controllers/detailscontroller.h"
 
 #include "core/models/channelmovie.h"
 #include "core/models/moviedetail.h"
@@ -22,7 +23,7 @@ class MovieContentController : public DetailsController
     Q_PROPERTY(orvane::WatchingCubit *watching READ watching WRITE setWatching NOTIFY inputsChanged)
     // The movie's stream_id ("" when the record had none) and the list record.
     Q_PROPERTY(QString movieId READ movieId WRITE setMovieId NOTIFY inputsChanged)
-    Q_PROPERTY(orvane::ChannelMovie channelMovie READ channelMovie WRITE setChannelMovie NOTIFY inputsChanged)
+    Q_PROPERTY(orvane::ChannelMovieValue channelMovie READ channelMovie WRITE setChannelMovie NOTIFY inputsChanged)
     Q_PROPERTY(QString duration READ duration NOTIFY statusChanged)
 public:
     using DetailsController::DetailsController;
@@ -31,8 +32,8 @@ public:
     void setWatching(WatchingCubit *watching);
     [[nodiscard]] QString movieId() const { return m_movieId; }
     void setMovieId(const QString &id);
-    [[nodiscard]] ChannelMovie channelMovie() const { return m_record; }
-    void setChannelMovie(const ChannelMovie &record);
+    [[nodiscard]] ChannelMovieValue channelMovie() const { return ChannelMovieValue(m_record); }
+    void setChannelMovie(const ChannelMovieValue &record);
     [[nodiscard]] QString duration() const { return m_duration; }
 
     // The movie's address from the signed-in account and the details' movie

@@ -1,6 +1,6 @@
-#include "seriecontentcontroller.h"
+#include "ui/controllers/seriecontentcontroller.h"
 
-#include "detailtext.h"
+#include "ui/controllers/detailtext.h"
 
 #include "core/api/iptvapi.h"
 
@@ -29,11 +29,11 @@ void SerieContentController::setSeriesId(const QString &id)
     Q_EMIT inputsChanged();
 }
 
-void SerieContentController::setChannelSerie(const ChannelSerie &record)
+void SerieContentController::setChannelSerie(const ChannelSerieValue &record)
 {
-    if (m_record == record)
+    if (m_record == record.record())
         return;
-    m_record = record;
+    m_record = record.record();
     Q_EMIT inputsChanged();
     Q_EMIT favoriteChanged();
 }

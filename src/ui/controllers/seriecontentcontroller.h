@@ -1,7 +1,7 @@
 #pragma once
 
-#include "detailrecords.h"
-#include "detailscontroller.h"
+#include "ui/controllers/detailrecords.h"
+#include "ui/controllers/detailscontroller.h"
 
 #include "core/models/channelserie.h"
 #include "core/models/seriedetails.h"
@@ -16,7 +16,7 @@ class SerieContentController : public DetailsController
     QML_ELEMENT
     // The series' series_id and the list record.
     Q_PROPERTY(QString seriesId READ seriesId WRITE setSeriesId NOTIFY inputsChanged)
-    Q_PROPERTY(orvane::ChannelSerie channelSerie READ channelSerie WRITE setChannelSerie NOTIFY inputsChanged)
+    Q_PROPERTY(orvane::ChannelSerieValue channelSerie READ channelSerie WRITE setChannelSerie NOTIFY inputsChanged)
     // The loaded details as they came (not valid until they did).
     Q_PROPERTY(orvane::SerieDetailsValue details READ details NOTIFY statusChanged)
 public:
@@ -24,8 +24,8 @@ public:
 
     [[nodiscard]] QString seriesId() const { return m_seriesId; }
     void setSeriesId(const QString &id);
-    [[nodiscard]] ChannelSerie channelSerie() const { return m_record; }
-    void setChannelSerie(const ChannelSerie &record);
+    [[nodiscard]] ChannelSerieValue channelSerie() const { return ChannelSerieValue(m_record); }
+    void setChannelSerie(const ChannelSerieValue &record);
     [[nodiscard]] SerieDetailsValue details() const { return m_details; }
 
     [[nodiscard]] static Texts textsOf(const SerieDetails &details);

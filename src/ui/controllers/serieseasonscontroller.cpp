@@ -1,7 +1,7 @@
-#include "serieseasonscontroller.h"
+#include "ui/controllers/serieseasonscontroller.h"
 
-#include "detailtext.h"
-#include "moviecontentcontroller.h"
+#include "ui/controllers/detailtext.h"
+#include "ui/controllers/moviecontentcontroller.h"
 
 #include "core/api/iptvapi.h"
 #include "core/models/usermodel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "detailrecords.h"
+#include "ui/controllers/detailrecords.h"
 
 #include "core/state/authbloc.h"
 #include "core/state/watchingcubit.h"

@@ -1,4 +1,4 @@
-#include "trailercontroller.h"
+#include "ui/controllers/trailercontroller.h"
 
 #include "player/trailerresolver.h"
 

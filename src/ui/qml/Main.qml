@@ -55,7 +55,7 @@ ApplicationWindow {
             onCurrentItemChanged: {
                 // A screen that did not place the focus itself gets it on its first control.
                 if (currentItem)
-                    Qt.callLater(function() {
+                    Qt.callLater(function() { // qmllint disable
                         if (stack.currentItem && !stack.currentItem.activeFocus
                                 && !window.activeFocusItem)
                             FocusNavigator.focusFirst(stack.currentItem)

@@ -1,5 +1,5 @@
-#include "controllers/browsefiltermodel.h"
-#include "controllers/browsenameindex.h"
+#include "ui/controllers/browsefiltermodel.h"
+#include "ui/controllers/browsenameindex.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -3,9 +3,9 @@
 // for broken answers, the favourite written in the record's own form, the
 // stream addresses, and watch progress recorded from the player's result.
 
-#include "moviecontentcontroller.h"
-#include "seriecontentcontroller.h"
-#include "serieseasonscontroller.h"
+#include "ui/controllers/moviecontentcontroller.h"
+#include "ui/controllers/seriecontentcontroller.h"
+#include "ui/controllers/serieseasonscontroller.h"
 
 #include "core/api/authapi.h"
 #include "core/api/iptvapi.h"
@@ -85,13 +85,13 @@ class TestDetailsControllers : public QObject
     {
         m_channels->getLiveChannels(category, TypeCategory::Movies);
         [&] { QTRY_COMPARE_WITH_TIMEOUT(m_channels->state(), ChannelsBloc::ChannelsMovieSuccess, 10000); }();
-        return m_channels->movieChannel(row);
+        return DetailRecords::movieAt(m_channels->movieChannelsModel(), row).record();
     }
     ChannelSerie serieRecord(const QString &category, int row)
     {
         m_channels->getLiveChannels(category, TypeCategory::Series);
         [&] { QTRY_COMPARE_WITH_TIMEOUT(m_channels->state(), ChannelsBloc::ChannelsSeriesSuccess, 10000); }();
-        return m_channels->seriesChannel(row);
+        return DetailRecords::serieAt(m_channels->seriesChannelsModel(), row).record();
     }
 
     std::unique_ptr<MovieContentController> movie(const QString &id, const ChannelMovie &record = {})
@@ -101,7 +101,7 @@ class TestDetailsControllers : public QObject
         controller->setFavorites(m_favorites.get());
         controller->setWatching(m_watching.get());
         controller->setMovieId(id);
-        controller->setChannelMovie(record);
+        controller->setChannelMovie(ChannelMovieValue(record));
         controller->load();
         return controller;
     }
@@ -111,7 +111,7 @@ class TestDetailsControllers : public QObject
         controller->setAuth(m_auth.get());
         controller->setFavorites(m_favorites.get());
         controller->setSeriesId(id);
-        controller->setChannelSerie(record);
+        controller->setChannelSerie(ChannelSerieValue(record));
         controller->load();
         return controller;
     }
@@ -148,8 +148,8 @@ private Q_SLOTS:
     void movieDetailsOnceWithAddressAndFavourite()
     {
         const ChannelMovie record = movieRecord(u"10"_s, 0);
-        QCOMPARE(record.streamIdText(), u"1001"_s);
-        auto controller = movie(record.streamIdText(), record);
+        QCOMPARE(record.streamId().value_or(QString()), u"1001"_s);
+        auto controller = movie(record.streamId().value_or(QString()), record);
         QCOMPARE(controller->status(), DetailsController::Loading);
         QTRY_COMPARE_WITH_TIMEOUT(controller->status(), DetailsController::Ready, 10000);
         QCOMPARE(controller->title(), u"Orvane Demo Movie"_s);
@@ -183,7 +183,7 @@ private Q_SLOTS:
     void playedMovieLandsInFront()
     {
         const ChannelMovie record = movieRecord(u"10"_s, 1);
-        auto controller = movie(record.streamIdText(), record);
+        auto controller = movie(record.streamId().value_or(QString()), record);
         QTRY_COMPARE_WITH_TIMEOUT(controller->status(), DetailsController::Ready, 10000);
         const QString address = controller->streamAddress();
         QCOMPARE(address, base() + u"/movie/demo/demo/1002.mp4"_s);
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(controller->recordPlayback(address, QVariantList{754.0, 5400.0}));
         const WatchingModel entry = m_watching->state().movies.front();
         QCOMPARE(entry.streamId, u"1002"_s);
-        QCOMPARE(entry.title, record.nameText());
+        QCOMPARE(entry.title, record.name().value_or(QString()));
         QCOMPARE(entry.image, base() + u"/images/poster/1002.png"_s);
         QCOMPARE(entry.sliderValue, 754.0);
         QCOMPARE(entry.durationStrm, 5400.0);

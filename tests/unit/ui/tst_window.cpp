@@ -1,4 +1,4 @@
-#include "myapp.h"
+#include "app/myapp.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -9,6 +9,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(OrvanePlugin)
+Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
 
 // The main window opens at 1600 × 900, centred, titled, and cannot be resized
 // or maximised.
@@ -26,7 +27,6 @@ private Q_SLOTS:
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         orvane::openStores(m_data.path());
         m_app = std::make_unique<orvane::MyApp>();
-        orvane::MyApp::registerQmlTypes();
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/qml/Main.qml")));

@@ -19,7 +19,7 @@ FocusControl {
 
     onActiveFocusChanged: {
         if (typeof focusAction === "function")
-            focusAction(Qt.point(x, y))
+            focusAction(Qt.point(x, y)) // qmllint disable
     }
 
     Rectangle {

@@ -10,7 +10,7 @@ Rectangle {
         width: Sizes.sp(30)
         height: Sizes.sp(30)
         source: "qrc:/assets/images/icon.png"
-        sourceSize: Qt.size(256, 256)
+        sourceSize: Qt.size(256, 256) // qmllint disable
         fillMode: Image.PreserveAspectFit
         asynchronous: true
     }

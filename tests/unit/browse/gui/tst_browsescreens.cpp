@@ -7,8 +7,8 @@
 #include "core/state/catybloc.h"
 #include "core/state/channelsbloc.h"
 #include "core/store/keyvaluestore.h"
-#include "imagecache.h"
-#include "myapp.h"
+#include "ui/imagecache.h"
+#include "app/myapp.h"
 #include "providersim.h"
 
 #include <QJsonObject>
@@ -26,6 +26,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(OrvanePlugin)
+Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -80,7 +81,6 @@ private Q_SLOTS:
         QVERIFY(orvane::LocaleApi().saveUser(*account));
 
         m_app = std::make_unique<orvane::MyApp>();
-        orvane::MyApp::registerQmlTypes();
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(u"qrc:/qt/qml"_s);
         orvane::installImageCache(*m_engine, m_dir.filePath(u"images"_s));

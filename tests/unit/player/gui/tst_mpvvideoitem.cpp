@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>
 #include <QQmlComponent>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -295,11 +296,12 @@ private:
     std::unique_ptr<MpvVideoItem> m_item;
 };
 
+Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
+
 int main(int argc, char *argv[])
 {
     player::prepareGraphics();
     QGuiApplication app(argc, argv);
-    MpvPlayer::registerQmlTypes();
     TestMpvVideoItem test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -7,11 +7,12 @@ Item {
     id: cell
     required property var model
     required property int index
-    readonly property Item page: GridView.view ? GridView.view.page : null
+    // The screen whose grid shows this cell (set where the tile is declared).
+    property BrowsePage browsePage: null
     signal chosen(string categoryId)
 
-    width: GridView.view ? GridView.view.cellWidth : 0
-    height: GridView.view ? GridView.view.cellHeight : 0
+    width: browsePage ? browsePage.grid.cellWidth : 0
+    height: browsePage ? browsePage.grid.cellHeight : 0
 
     function _text(value) { return typeof value === "string" ? value : "" }
 
@@ -19,7 +20,7 @@ Item {
         objectName: "categoryTile"
         anchors.fill: parent
         anchors.margins: 8
-        name: cell.page ? cell._text(cell.model[cell.page.nameRole]) : ""
-        onActivated: cell.chosen(cell.page ? cell._text(cell.model[cell.page.idRole]) : "")
+        name: cell.browsePage ? cell._text(cell.model[cell.browsePage.nameRole]) : ""
+        onActivated: cell.chosen(cell.browsePage ? cell._text(cell.model[cell.browsePage.idRole]) : "")
     }
 }

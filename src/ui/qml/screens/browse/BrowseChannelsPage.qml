@@ -7,16 +7,15 @@ BrowsePage {
     id: page
     // The category shown; the empty text for a category without id.
     property string categoryId: ""
-    // The holder's content kind: live 0, movies 1, series 2.
-    property int kind: 1
-    // Details screen opened for a chosen tile and the names of its arguments.
-    property string detailsScreen: ""
+    // The holder's content kind.
+    property int kind: TypeCategory.Movies
+    // Details screen opened for a chosen tile (a name while it is still to
+    // come) and the names of its arguments.
+    property var detailsScreen: null
     property string detailsIdArgument: ""
     property string detailsRecordArgument: ""
-    // The whole list record (typed) at a row of the holder's list.
-    property var recordAt: function(sourceRow) { return null }
 
-    holderName: "ChannelsBloc"
+    loading: ChannelsBloc.state === ChannelsBloc.ChannelsLoading
     nameRole: "name"
     cellAspect: 0.7
     countSuffix: " Movies"
@@ -30,9 +29,10 @@ BrowsePage {
 
     tile: Component {
         BrowsePosterCell {
+            browsePage: page // qmllint disable unqualified
             onChosen: (row) => {
-                const record = page.recordAt(page.filter.sourceRow(row))
-                const id = record[page.idRole]
+                const record = page.filter.get(row)
+                const id = typeof record[page.idRole] === "string" ? record[page.idRole] : ""
                 const args = {}
                 args[page.detailsIdArgument] = id
                 args[page.detailsRecordArgument] = record
@@ -41,5 +41,5 @@ BrowsePage {
         }
     }
 
-    Component.onCompleted: source.send("getLiveChannels", [categoryId, kind])
+    Component.onCompleted: ChannelsBloc.getLiveChannels(categoryId, kind)
 }

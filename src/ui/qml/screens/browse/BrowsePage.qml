@@ -9,12 +9,12 @@ import Orvane
 FocusScope {
     id: page
 
-    // The holder: named (the application's singleton) or handed in.
-    property string holderName: ""
-    property QtObject holder: null
-    // The holder state (end of its name) that carries this screen's list.
-    property string listState: "Success"
-    property string modelProperty: ""
+    // What the screen's holder publishes now: still loading, or holding the
+    // list this screen shows (and that list), or neither.
+    property bool loading: false
+    property bool hasList: false
+    // The holder's list model (tests hand in a stand-in list).
+    property var model: null
     // The role of the name shown and searched.
     property string nameRole: "name"
     // The role handed on when a tile is chosen, and the picture's role.
@@ -43,24 +43,21 @@ FocusScope {
     readonly property string title: query.length === 0 ? titleNoQuery : titleQueryPrefix + query + "\""
     readonly property string countText: filter.count + countSuffix
     // "loading", "list", "empty" or "error": what the content area shows.
-    readonly property string view: source.status === BrowseSource.Loading ? "loading"
-                                 : source.status === BrowseSource.Error ? "error"
+    readonly property string view: loading ? "loading"
+                                 : !hasList ? "error"
                                  : filter.count > 0 ? "list" : "empty"
-    readonly property alias source: source
     readonly property alias filter: filter
     readonly property alias grid: grid
     readonly property alias bar: barLoader.item
     readonly property int columns: grid.columns
 
-    // Opens a catalogue screen by its type name when the program has it;
-    // screens still to come are only noted in the log.
-    function openScreen(name, properties) {
-        const url = BrowseScreenFinder.url(name)
-        if (url.length === 0) {
-            console.log("Screen not available:", name)
+    // Opens a catalogue screen; one still to come is only noted in the log.
+    function openScreen(screen, properties) {
+        if (typeof screen === "string") {
+            console.log("Screen not available:", screen)
             return null
         }
-        return Navigator.push(url, properties || {})
+        return Navigator.push(screen, properties || {})
     }
 
     // The search action handed to the top bar.
@@ -90,16 +87,9 @@ FocusScope {
                          || FocusNavigator.focusFirst(page)
     }
 
-    BrowseSource {
-        id: source
-        holderName: page.holderName
-        holder: page.holder
-        listState: page.listState
-        modelProperty: page.modelProperty
-    }
     BrowseFilterModel {
         id: filter
-        sourceModel: source.status === BrowseSource.List ? source.model : null
+        sourceModel: page.hasList ? page.model : null
         filterRoleName: page.nameRole
     }
 
@@ -191,7 +181,7 @@ FocusScope {
             GridView {
                 id: grid
                 objectName: "grid"
-                readonly property int columns: Math.max(1, page.columnsFor(page.width))
+                readonly property int columns: Math.max(1, page.columnsFor(page.width)) // qmllint disable
                 readonly property Item page: page
                 property real lastContentY: 0
                 anchors.left: parent.left

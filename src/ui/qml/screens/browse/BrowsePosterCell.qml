@@ -7,18 +7,19 @@ Item {
     id: cell
     required property var model
     required property int index
-    readonly property Item page: GridView.view ? GridView.view.page : null
+    // The screen whose grid shows this cell (set where the tile is declared).
+    property BrowsePage browsePage: null
     signal chosen(int row)
 
-    width: GridView.view ? GridView.view.cellWidth : 0
-    height: GridView.view ? GridView.view.cellHeight : 0
+    width: browsePage ? browsePage.grid.cellWidth : 0
+    height: browsePage ? browsePage.grid.cellHeight : 0
 
     CardChannelMovieItem {
         objectName: "posterTile"
         anchors.fill: parent
         anchors.margins: 8
-        name: cell.page ? cell.model[cell.page.nameRole] : undefined
-        picture: cell.page ? cell.model[cell.page.pictureRole] : undefined
+        name: cell.browsePage ? cell.model[cell.browsePage.nameRole] : undefined
+        picture: cell.browsePage ? cell.model[cell.browsePage.pictureRole] : undefined
         onActivated: cell.chosen(cell.index)
     }
 }

@@ -5,8 +5,9 @@ import Orvane
 BrowsePage {
     id: screen
     objectName: "LiveCategoriesScreen"
-    holderName: "LiveCatyBloc"
-    modelProperty: "categories"
+    loading: LiveCatyBloc.state === LiveCatyBloc.LiveCatyLoading
+    hasList: LiveCatyBloc.state === LiveCatyBloc.LiveCatySuccess
+    model: LiveCatyBloc.categories
     nameRole: "categoryName"
     idRole: "categoryId"
     appBar: Component { AppBarLive {} }
@@ -16,6 +17,7 @@ BrowsePage {
     emptyLineNoQuery: "No Live TV Categories Available"
     tile: Component {
         BrowseCategoryCell {
+            browsePage: screen // qmllint disable unqualified
             onChosen: (categoryId) => screen.openScreen("LiveChannelsScreen", { categoryId: categoryId })
         }
     }

@@ -5,8 +5,9 @@ import Orvane
 BrowsePage {
     id: screen
     objectName: "MovieCategoriesScreen"
-    holderName: "MovieCatyBloc"
-    modelProperty: "categories"
+    loading: MovieCatyBloc.state === MovieCatyBloc.MovieCatyLoading
+    hasList: MovieCatyBloc.state === MovieCatyBloc.MovieCatySuccess
+    model: MovieCatyBloc.categories
     nameRole: "categoryName"
     idRole: "categoryId"
     appBar: Component { AppBarMovie {} }
@@ -15,7 +16,12 @@ BrowsePage {
     emptyLineNoQuery: "No Movie Categories Available"
     tile: Component {
         BrowseCategoryCell {
-            onChosen: (categoryId) => screen.openScreen("MovieChannels", { categoryId: categoryId })
+            browsePage: screen // qmllint disable unqualified
+            onChosen: (categoryId) => screen.openScreen(channels, { categoryId: categoryId })
         }
+    }
+    Component {
+        id: channels
+        MovieChannels {}
     }
 }

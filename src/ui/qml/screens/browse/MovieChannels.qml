@@ -4,9 +4,9 @@ import Orvane
 // The movies of one category.
 BrowseChannelsPage {
     objectName: "MovieChannels"
-    kind: 1
-    listState: "MovieSuccess"
-    modelProperty: "movieChannels"
+    kind: TypeCategory.Movies
+    hasList: ChannelsBloc.state === ChannelsBloc.ChannelsMovieSuccess
+    model: ChannelsBloc.movieChannels
     idRole: "streamId"
     pictureRole: "streamIcon"
     appBar: Component { AppBarMovie {} }
@@ -17,6 +17,5 @@ BrowseChannelsPage {
     errorHeading: "Failed To Load Movies"
     detailsScreen: "MovieContent"
     detailsIdArgument: "movieId"
-    recordAt: function(sourceRow) { return ChannelsBloc.movieChannel(sourceRow) }
     detailsRecordArgument: "channelMovie"
 }

@@ -5,8 +5,9 @@ import Orvane
 BrowsePage {
     id: screen
     objectName: "SeriesCategoriesScreen"
-    holderName: "SeriesCatyBloc"
-    modelProperty: "categories"
+    loading: SeriesCatyBloc.state === SeriesCatyBloc.SeriesCatyLoading
+    hasList: SeriesCatyBloc.state === SeriesCatyBloc.SeriesCatySuccess
+    model: SeriesCatyBloc.categories
     nameRole: "categoryName"
     idRole: "categoryId"
     appBar: Component { AppBarSeries {} }
@@ -15,7 +16,12 @@ BrowsePage {
     emptyLineNoQuery: "No Series Categories Available"
     tile: Component {
         BrowseCategoryCell {
-            onChosen: (categoryId) => screen.openScreen("SeriesChannels", { categoryId: categoryId })
+            browsePage: screen // qmllint disable unqualified
+            onChosen: (categoryId) => screen.openScreen(channels, { categoryId: categoryId })
         }
+    }
+    Component {
+        id: channels
+        SeriesChannels {}
     }
 }

@@ -4,9 +4,9 @@ import Orvane
 // The series of one category.
 BrowseChannelsPage {
     objectName: "SeriesChannels"
-    kind: 2
-    listState: "SeriesSuccess"
-    modelProperty: "seriesChannels"
+    kind: TypeCategory.Series
+    hasList: ChannelsBloc.state === ChannelsBloc.ChannelsSeriesSuccess
+    model: ChannelsBloc.seriesChannels
     idRole: "seriesId"
     pictureRole: "cover"
     appBar: Component { AppBarSeries {} }
@@ -17,6 +17,5 @@ BrowseChannelsPage {
     errorHeading: "Failed To Load Series"
     detailsScreen: "SerieContent"
     detailsIdArgument: "seriesId"
-    recordAt: function(sourceRow) { return ChannelsBloc.seriesChannel(sourceRow) }
     detailsRecordArgument: "channelSerie"
 }

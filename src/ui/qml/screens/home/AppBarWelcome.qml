@@ -21,7 +21,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 40; height: 40
             source: "qrc:/assets/images/icon.png"
-            sourceSize: Qt.size(128, 128)
+            sourceSize: Qt.size(128, 128) // qmllint disable
             fillMode: Image.PreserveAspectFit
         }
         Text {

@@ -7,7 +7,7 @@ import Orvane
 // loaded, and the error text before any load has started.
 FocusControl {
     id: card
-    // "initial", "loading" or "success" (HolderWatcher.status).
+    // "initial", "loading" or "success" (of its holder).
     property string status: "initial"
     property int count: 0
     property string picture: ""
@@ -68,7 +68,7 @@ FocusControl {
             width: Sizes.w(8)
             height: Sizes.w(8)
             source: card.picture
-            sourceSize: Qt.size(256, 256)
+            sourceSize: Qt.size(256, 256) // qmllint disable
             fillMode: Image.PreserveAspectFit
         }
         Text {

@@ -15,9 +15,13 @@ FocusScope {
             console.debug("route not available yet: " + route)
     }
 
-    HolderWatcher { id: live; holderName: "LiveCatyBloc" }
-    HolderWatcher { id: movies; holderName: "MovieCatyBloc" }
-    HolderWatcher { id: series; holderName: "SeriesCatyBloc" }
+    // Each catalogue card: "initial", "loading" or "success" of its holder.
+    readonly property string liveStatus: LiveCatyBloc.state === LiveCatyBloc.LiveCatySuccess ? "success"
+                                       : LiveCatyBloc.state === LiveCatyBloc.LiveCatyLoading ? "loading" : "initial"
+    readonly property string moviesStatus: MovieCatyBloc.state === MovieCatyBloc.MovieCatySuccess ? "success"
+                                         : MovieCatyBloc.state === MovieCatyBloc.MovieCatyLoading ? "loading" : "initial"
+    readonly property string seriesStatus: SeriesCatyBloc.state === SeriesCatyBloc.SeriesCatySuccess ? "success"
+                                         : SeriesCatyBloc.state === SeriesCatyBloc.SeriesCatyLoading ? "loading" : "initial"
 
     Rectangle {
         anchors.fill: parent
@@ -66,8 +70,8 @@ FocusScope {
                     focus: true
                     width: parent.cardWidth
                     height: parent.height
-                    status: live.status
-                    count: live.count
+                    status: screen.liveStatus
+                    count: LiveCatyBloc.categories.count
                     picture: "qrc:/assets/images/live-stream.png"
                     title: "LIVE TV"
                     errorText: "Live TV Error"
@@ -77,8 +81,8 @@ FocusScope {
                     objectName: "movieCard"
                     width: parent.cardWidth
                     height: parent.height
-                    status: movies.status
-                    count: movies.count
+                    status: screen.moviesStatus
+                    count: MovieCatyBloc.categories.count
                     picture: "qrc:/assets/images/film-reel.png"
                     title: "Movies"
                     errorText: "Movies Error"
@@ -88,8 +92,8 @@ FocusScope {
                     objectName: "seriesCard"
                     width: parent.cardWidth
                     height: parent.height
-                    status: series.status
-                    count: series.count
+                    status: screen.seriesStatus
+                    count: SeriesCatyBloc.categories.count
                     picture: "qrc:/assets/images/clapperboard.png"
                     title: "Series"
                     errorText: "Series Error"
@@ -174,13 +178,9 @@ FocusScope {
 
     Component.onCompleted: {
         // The library of the account stored now; neither call is waited for.
-        const favourites = Holders.find("FavoritesCubit")
-        if (favourites)
-            favourites.initialData()
-        const watching = Holders.find("WatchingCubit")
-        if (watching)
-            watching.initialData()
-        Qt.callLater(_focusStart)
+        FavoritesCubit.initialData()
+        WatchingCubit.initialData()
+        Qt.callLater(_focusStart) // qmllint disable
     }
     // The live card takes the first focus, once: when the screen is in the
     // window, and again if its opening took the focus away before any key.

@@ -10,7 +10,6 @@ Item {
     objectName: "IntroImageAnimated"
     property bool backgroundForm: false
     readonly property alias scrollX: flick.contentX
-    readonly property bool sweeping: sweep.running
     readonly property real maxScroll: Math.max(0, flick.contentWidth - flick.width)
 
     width: Sizes.windowWidth
@@ -54,7 +53,7 @@ Item {
             width: Math.min(Sizes.w(40), strip.height - introTitle.height - Sizes.h(4))
             height: width
             source: "qrc:/assets/images/icon.png"
-            sourceSize: Qt.size(512, 512)
+            sourceSize: Qt.size(512, 512) // qmllint disable
             fillMode: Image.PreserveAspectFit
         }
         Text {
@@ -66,35 +65,48 @@ Item {
         }
     }
 
-    // Each sweep waits, then runs to the far end (first, third, …) or back.
-    SequentialAnimation {
-        id: sweep
-        loops: Animation.Infinite
-        running: false
-        PauseAnimation { duration: StartTimings.stripPauseMs }
-        NumberAnimation {
-            target: flick; property: "contentX"
-            to: strip.maxScroll
-            duration: StartTimings.stripSweepMs
-            easing.type: Easing.Linear
+    // Each sweep waits, then runs to the far end (first, third, …) or back,
+    // at an even pace. The picture moves under 6 px a second, so it is moved
+    // in whole pixels, each when its time has come: a frame is drawn only
+    // when the picture moves (a few a second), not at the full frame rate.
+    readonly property bool sweeping: sweep.running || pause.running
+    property bool _forward: true
+    property real _sweepStart: 0
+    Timer {
+        id: pause
+        interval: StartTimings.stripPauseMs
+        onTriggered: {
+            strip._sweepStart = Date.now()
+            sweep.start()
         }
-        PauseAnimation { duration: StartTimings.stripPauseMs }
-        NumberAnimation {
-            target: flick; property: "contentX"
-            to: 0
-            duration: StartTimings.stripSweepMs
-            easing.type: Easing.Linear
+    }
+    Timer {
+        id: sweep
+        repeat: true
+        interval: strip.maxScroll > 0
+                  ? Math.max(1, Math.floor(StartTimings.stripSweepMs / strip.maxScroll)) : 1000
+        onTriggered: {
+            const done = Math.min(1, (Date.now() - strip._sweepStart) / Math.max(1, StartTimings.stripSweepMs))
+            const travelled = Math.round(strip.maxScroll * done)
+            flick.contentX = strip._forward ? travelled : strip.maxScroll - travelled
+            if (done >= 1) {
+                strip._forward = !strip._forward
+                sweep.stop()
+                pause.start()
+            }
         }
     }
     // Shown anew: start again from the beginning, going forward. The far end
     // is taken when a sweep starts, so only start once the strip has its size.
     function _restart() {
         sweep.stop()
+        pause.stop()
         flick.contentX = 0
+        _forward = true
         if (strip.visible && flick.width > 0)
-            sweep.start()
+            pause.start()
     }
     onVisibleChanged: _restart()
-    onMaxScrollChanged: Qt.callLater(_restart)
-    Component.onCompleted: Qt.callLater(_restart)
+    onMaxScrollChanged: Qt.callLater(_restart) // qmllint disable
+    Component.onCompleted: Qt.callLater(_restart) // qmllint disable
 }

@@ -35,7 +35,7 @@ Item {
         layer.enabled: true
         layer.samples: 4
         layer.smooth: true
-        layer.textureSize: Qt.size(Math.max(24, icon.width * 2), Math.max(24, icon.height * 2))
+        layer.textureSize: Qt.size(Math.max(24, icon.width * 2), Math.max(24, icon.height * 2)) // qmllint disable
         ShapePath {
             fillColor: icon.color
             strokeColor: "transparent"

@@ -7,18 +7,9 @@ Item {
     id: screen
     objectName: "SplashScreen"
 
-    function _stateName() {
-        switch (AuthBloc.state) {
-        case AuthBloc.AuthLoading: return "AuthLoading"
-        case AuthBloc.AuthSuccess: return "AuthSuccess"
-        case AuthBloc.AuthFailed: return "AuthFailed"
-        default: return "AuthInitial"
-        }
-    }
-
-    LoadingWidgt {
+    LoadingWidget {
         anchors.fill: parent
-        authState: screen._stateName()
+        authState: AuthBloc.state
         onWidthChanged: console.debug("Width: " + Sizes.windowWidth)
     }
 
@@ -36,7 +27,7 @@ Item {
         console.debug("Width: " + Sizes.windowWidth)
         // After the first frame: ask for the orientation of the layout, then
         // for the stored account.
-        Qt.callLater(function() {
+        Qt.callLater(function() { // qmllint disable
             DeviceInfo.requestOrientation(controller.tv)
             controller.start()
         })

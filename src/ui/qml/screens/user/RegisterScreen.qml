@@ -106,7 +106,7 @@ FocusScope {
                 width: Sizes.h(16)
                 height: Sizes.h(16)
                 source: "qrc:/assets/images/icon.png"
-                sourceSize: Qt.size(512, 512)
+                sourceSize: Qt.size(512, 512) // qmllint disable
                 fillMode: Image.PreserveAspectFit
             }
             Text {

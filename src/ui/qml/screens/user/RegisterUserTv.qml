@@ -32,7 +32,7 @@ FocusScope {
             console.debug(message)
             Notifications.show("Login Failed", form.loginFailedMessage(), "info")
         }
-        onLoadingChanged: if (!loading) Qt.callLater(screen._restoreFocus)
+        onLoadingChanged: if (!loading) Qt.callLater(screen._restoreFocus) // qmllint disable
     }
 
     function _restoreFocus() {
@@ -91,7 +91,7 @@ FocusScope {
                 width: Sizes.h(18)
                 height: Sizes.h(18)
                 source: "qrc:/assets/images/icon.png"
-                sourceSize: Qt.size(512, 512)
+                sourceSize: Qt.size(512, 512) // qmllint disable
                 fillMode: Image.PreserveAspectFit
             }
 

@@ -35,7 +35,7 @@ FocusControl {
                 width: 10; height: 10; radius: 5
                 color: "white"
                 SequentialAnimation on opacity {
-                    running: button.busy
+                    running: dot.visible
                     loops: Animation.Infinite
                     PauseAnimation { duration: dot.index * 150 }
                     NumberAnimation { from: 0.2; to: 1; duration: 300 }

@@ -64,7 +64,7 @@ Popup {
     }
     onClosed: closedWith(_result)
 
-    contentItem: FocusScope {
+    contentItem: FocusScope { // qmllint disable deferred-property-id
         id: content
         implicitWidth: column.implicitWidth
         implicitHeight: column.implicitHeight

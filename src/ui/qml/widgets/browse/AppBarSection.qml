@@ -31,7 +31,7 @@ Item {
     }
     function _closeSearch() {
         if (_hasSearch)
-            searchAction("")
+            searchAction("") // qmllint disable
         searchOpen = false
         field.text = ""
         searchButton.forceActiveFocus()
@@ -47,7 +47,7 @@ Item {
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
             source: "qrc:/assets/images/icon.png"
-            sourceSize: Qt.size(80, 80)
+            sourceSize: Qt.size(80, 80) // qmllint disable
             fillMode: Image.PreserveAspectFit
         }
         Text {
@@ -94,7 +94,7 @@ Item {
             }
             onTextChanged: {
                 if (bar.searchOpen && bar._hasSearch)
-                    bar.searchAction(text)
+                    bar.searchAction(text) // qmllint disable
             }
         }
         Item {
@@ -121,7 +121,7 @@ Item {
             visible: typeof bar.favoriteAction === "function"
             icon: "heart"
             filled: bar.favorite
-            onActivated: bar.favoriteAction()
+            onActivated: bar.favoriteAction() // qmllint disable
         }
         BrowseIconButton {
             objectName: "backButton"

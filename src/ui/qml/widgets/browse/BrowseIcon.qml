@@ -10,7 +10,7 @@ Image {
 
     width: size
     height: size
-    sourceSize: Qt.size(Math.ceil(size), Math.ceil(size))
+    sourceSize: Qt.size(Math.ceil(size), Math.ceil(size)) // qmllint disable
     source: name.length > 0 ? BrowseIcons.source(name, color, filled) : ""
     fillMode: Image.PreserveAspectFit
     smooth: true

@@ -6,9 +6,9 @@ import Orvane
 // below them a spinner while the account is being read.
 Item {
     id: view
-    objectName: "LoadingWidgt"
-    // AuthBloc's state name: "AuthLoading", "AuthFailed", or anything else.
-    property string authState: ""
+    objectName: "LoadingWidget"
+    // AuthBloc's state.
+    property int authState: AuthBloc.AuthInitial
 
     Rectangle {
         anchors.fill: parent
@@ -23,7 +23,7 @@ Item {
             width: Sizes.h(22)
             height: Sizes.h(22)
             source: "qrc:/assets/images/icon.png"
-            sourceSize: Qt.size(512, 512)
+            sourceSize: Qt.size(512, 512) // qmllint disable
             fillMode: Image.PreserveAspectFit
         }
         Text {
@@ -39,13 +39,13 @@ Item {
             BusyIndicator {
                 objectName: "loadingSpinner"
                 anchors.fill: parent
-                visible: view.authState === "AuthLoading"
+                visible: view.authState === AuthBloc.AuthLoading
                 running: visible
                 palette.dark: Theme.accentLight
             }
             Text {
                 anchors.centerIn: parent
-                visible: view.authState === "AuthFailed"
+                visible: view.authState === AuthBloc.AuthFailed
                 text: ""
                 color: "white"
             }

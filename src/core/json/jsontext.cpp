@@ -1,4 +1,4 @@
-#include "core/models/jsontext.h"
+#include "core/json/jsontext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

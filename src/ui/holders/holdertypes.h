@@ -1,0 +1,186 @@
+#pragma once
+
+#include "core/state/authbloc.h"
+#include "core/state/catybloc.h"
+#include "core/state/channelsbloc.h"
+#include "core/state/favoritescubit.h"
+#include "core/state/librarylistmodel.h"
+#include "core/state/cataloguelistmodel.h"
+#include "core/state/signinform.h"
+#include "core/state/typecategory.h"
+#include "core/state/videocubit.h"
+#include "core/state/watchingcubit.h"
+
+#include <QObject>
+#include <QtQml/qqml.h>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace orvane {
+
+class IpTvApi;
+
+// Where QML and the screen controllers find the application's state holders
+// and services. The application object is the one source in the program; the
+// QML test runner installs the same application object.
+class HolderSource
+{
+public:
+    virtual ~HolderSource() = default;
+    virtual AuthBloc *authBloc() = 0;
+    virtual LiveCatyBloc *liveCatyBloc() = 0;
+    virtual MovieCatyBloc *movieCatyBloc() = 0;
+    virtual SeriesCatyBloc *seriesCatyBloc() = 0;
+    virtual ChannelsBloc *channelsBloc() = 0;
+    virtual VideoCubit *videoCubit() = 0;
+    virtual WatchingCubit *watchingCubit() = 0;
+    virtual FavoritesCubit *favoritesCubit() = 0;
+    [[nodiscard]] virtual IpTvApi *ipTvApi() const = 0;
+    // Starts the live, movie and series category loads, in that order.
+    virtual void loadCategories() = 0;
+
+    // Installed by the application object for its lifetime.
+    static void install(HolderSource *source);
+    static void uninstall(HolderSource *source);
+    // The installed source; a missing one is a programming error.
+    [[nodiscard]] static HolderSource &get();
+    [[nodiscard]] static bool installed();
+};
+
+// Starts the live, movie and series category loads through the installed
+// source (the splash decision, a sign-in and the settings refresh do this).
+void loadAllCategories();
+
+namespace qml {
+
+// Hands an application-owned object to QML without giving QML its ownership.
+QObject *keepCppOwned(QObject *object);
+
+// The holders as typed singletons of the Orvane module. Each wrapper names its
+// class, so QML code and qmllint see the holder's real properties, enums and
+// invokable events.
+struct AuthBlocSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::AuthBloc)
+    QML_NAMED_ELEMENT(AuthBloc)
+    QML_SINGLETON
+public:
+    static AuthBloc *create(QQmlEngine *, QJSEngine *);
+};
+
+struct LiveCatyBlocSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::LiveCatyBloc)
+    QML_NAMED_ELEMENT(LiveCatyBloc)
+    QML_SINGLETON
+public:
+    static LiveCatyBloc *create(QQmlEngine *, QJSEngine *);
+};
+
+struct MovieCatyBlocSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::MovieCatyBloc)
+    QML_NAMED_ELEMENT(MovieCatyBloc)
+    QML_SINGLETON
+public:
+    static MovieCatyBloc *create(QQmlEngine *, QJSEngine *);
+};
+
+struct SeriesCatyBlocSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::SeriesCatyBloc)
+    QML_NAMED_ELEMENT(SeriesCatyBloc)
+    QML_SINGLETON
+public:
+    static SeriesCatyBloc *create(QQmlEngine *, QJSEngine *);
+};
+
+struct ChannelsBlocSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::ChannelsBloc)
+    QML_NAMED_ELEMENT(ChannelsBloc)
+    QML_SINGLETON
+public:
+    static ChannelsBloc *create(QQmlEngine *, QJSEngine *);
+};
+
+struct VideoCubitSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::VideoCubit)
+    QML_NAMED_ELEMENT(VideoCubit)
+    QML_SINGLETON
+public:
+    static VideoCubit *create(QQmlEngine *, QJSEngine *);
+};
+
+struct WatchingCubitSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::WatchingCubit)
+    QML_NAMED_ELEMENT(WatchingCubit)
+    QML_SINGLETON
+public:
+    static WatchingCubit *create(QQmlEngine *, QJSEngine *);
+};
+
+struct FavoritesCubitSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::FavoritesCubit)
+    QML_NAMED_ELEMENT(FavoritesCubit)
+    QML_SINGLETON
+public:
+    static FavoritesCubit *create(QQmlEngine *, QJSEngine *);
+};
+
+// The list models the holders carry: read from QML, never created there.
+struct CatalogueListModelType
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::CatalogueListModel)
+    QML_NAMED_ELEMENT(CatalogueListModel)
+    QML_UNCREATABLE("lists belong to their holders")
+};
+
+// The category holders' shared part (their list of categories).
+struct CatyBlocType
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::CatyBloc)
+    QML_ANONYMOUS
+};
+
+struct LibraryListModelType
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::LibraryListModel)
+    QML_NAMED_ELEMENT(LibraryListModel)
+    QML_UNCREATABLE("lists belong to their holders")
+};
+
+// One per sign-in screen: the fields and the rules of a sign-in.
+struct SignInFormType
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::SignInForm)
+    QML_NAMED_ELEMENT(SignInForm)
+};
+
+} // namespace qml
+
+// The kinds of content list, for ChannelsBloc.getLiveChannels (TypeCategory.Movies).
+namespace TypeCategoryEnum {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(orvane::TypeCategory)
+QML_NAMED_ELEMENT(TypeCategory)
+} // namespace TypeCategoryEnum
+
+} // namespace orvane
