@@ -25,13 +25,6 @@ double bitrateOf(const QJsonObject &format)
     return format.value(QLatin1String("vbr")).toDouble() + format.value(QLatin1String("abr")).toDouble();
 }
 
-bool isWebAddress(const QString &text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    return url.isValid() && !url.host().isEmpty()
-           && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-}
-
 // The resolver's own complaint, kept short for the log.
 QString firstLine(const QByteArray &text)
 {
@@ -50,6 +43,13 @@ TrailerResolver::TrailerResolver(QString program, QObject *parent)
 TrailerResolver::~TrailerResolver()
 {
     close();
+}
+
+bool TrailerResolver::isWebAddress(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty()
+           && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
 QStringList TrailerResolver::arguments(const QString &reference)

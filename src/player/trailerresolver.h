@@ -33,6 +33,8 @@ public:
     [[nodiscard]] qint64 processId() const;
 
     [[nodiscard]] static QStringList arguments(const QString &reference);
+    // Only such addresses may reach the player: http or https with a host.
+    [[nodiscard]] static bool isWebAddress(const QString &text);
 
     // The stream to play from the resolver's JSON: among the formats that
     // carry both a video and an audio codec and have an http or https

@@ -5,18 +5,10 @@
 #include "core/util/logging.h"
 
 #include <QCoro/QCoroTask>
-#include <QUrl>
 
 namespace orvane {
 
 namespace {
-bool isWebAddress(const QString &text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    return url.isValid() && !url.host().isEmpty()
-           && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-}
-
 QCoro::Task<> openOn(QPointer<MpvPlayer> player, QString url, QPointer<TrailerController> self,
                      std::function<void(bool)> done)
 {
@@ -72,7 +64,7 @@ void TrailerController::open(const QString &url)
 {
     if (m_closed)
         return;
-    if (!isWebAddress(url)) {
+    if (!TrailerResolver::isWebAddress(url)) {
         fail(QStringLiteral("the resolver gave an address that is not a web address"));
         return;
     }
