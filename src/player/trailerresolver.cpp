@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <utility>
+
 namespace orvane {
 
 namespace {

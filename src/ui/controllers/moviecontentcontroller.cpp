@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 
 #include <cmath>
+#include <functional>
 
 namespace orvane {
 
