@@ -3,6 +3,7 @@
 #include "core/models/channelmovie.h"
 #include "core/models/channelserie.h"
 #include "core/models/seriedetails.h"
+#include "core/state/cataloguelistmodel.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>
@@ -11,8 +12,6 @@
 #include <memory>
 
 namespace orvane {
-
-class CatalogueListModel;
 
 // A movie list record as one typed QML value: a grid or the favourites hand
 // the whole record to the details screen

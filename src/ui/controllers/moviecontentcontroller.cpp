@@ -68,7 +68,7 @@ void MovieContentController::request()
         m_detail = std::move(detail);
         if (m_detail && m_detail->info)
             m_duration = orElse(m_detail->info->duration, QStringLiteral("0:00"));
-        finish(m_detail ? std::optional(textsOf(*m_detail)) : std::nullopt);
+        finish(m_detail ? std::optional<Texts>(textsOf(*m_detail)) : std::optional<Texts>());
     });
 }
 

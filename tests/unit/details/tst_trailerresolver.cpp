@@ -5,6 +5,7 @@
 
 #include "player/trailerresolver.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
