@@ -118,7 +118,8 @@ QString SerieSeasonsController::seasonBadgeText() const
 {
     if (m_keys.isEmpty())
         return {};
-    return QStringLiteral("Season %1 - %2 Episodes").arg(m_keys.at(m_season)).arg(m_episodes->count());
+    // One arg() call: a key holding "%2" must stay as it is.
+    return QStringLiteral("Season %1 - %2 Episodes").arg(m_keys.at(m_season), QString::number(m_episodes->count()));
 }
 
 QList<Episode> SerieSeasonsController::episodesOf(int season) const
