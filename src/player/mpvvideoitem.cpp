@@ -143,6 +143,9 @@ MpvVideoItem::MpvVideoItem(QQuickItem *parent)
         if (m_player && (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended))
             m_player->pause();
     });
+    // Placed in a window by the base constructor, where itemChange() does
+    // not reach this class yet.
+    watchWindow(window());
 }
 
 MpvVideoItem::~MpvVideoItem()
@@ -210,8 +213,25 @@ void MpvVideoItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
 void MpvVideoItem::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickFramebufferObject::itemChange(change, value);
+    if (change == ItemSceneChange)
+        watchWindow(value.window);
     if (change == ItemSceneChange || change == ItemVisibleHasChanged)
         updateClaim();
+}
+
+void MpvVideoItem::watchWindow(QQuickWindow *window)
+{
+    if (m_watchedWindow)
+        disconnect(m_watchedWindow, &QWindow::visibilityChanged, this, nullptr);
+    m_watchedWindow = window;
+    if (!window)
+        return;
+    // Desktop platforms never report the application in the background; a
+    // minimised or hidden window is the nearest thing.
+    connect(window, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
+        if (m_player && (visibility == QWindow::Minimized || visibility == QWindow::Hidden))
+            m_player->pause();
+    });
 }
 
 void MpvVideoItem::updateClaim()

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QQuickFramebufferObject>
+#include <QQuickWindow>
 
 #include <memory>
 
@@ -21,7 +22,8 @@ class ItemRelay;
 // Draws an MpvPlayer's picture through libmpv's OpenGL render API: black
 // fill, picture centred, stretched to the item or fitted inside it. While it
 // shows a player it keeps the display awake, and it pauses the player when
-// the application goes to the background (it does not resume on return).
+// the application goes to the background or its window is minimised or
+// hidden (it does not resume on return).
 //
 // Requires the OpenGL scene graph: call orvane::player::prepareGraphics()
 // before the QGuiApplication exists.
@@ -65,6 +67,7 @@ private:
     friend class player::detail::ItemRelay;
     void onRelayEvent(int event, quintptr tag);
     void updateClaim();
+    void watchWindow(QQuickWindow *window);
     void pushLayout();
 
     QPointer<MpvPlayer> m_player;
@@ -73,6 +76,7 @@ private:
     int m_renderedFrames{0};
     std::shared_ptr<player::detail::ItemRelay> m_relay;
     WakeLock *m_wakeLock{};
+    QPointer<QQuickWindow> m_watchedWindow;
 };
 
 } // namespace orvane

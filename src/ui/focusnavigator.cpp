@@ -116,7 +116,9 @@ bool FocusNavigator::move(QQuickItem *scope, Direction direction)
         return false;
     QQuickItem *from = scope->window()->activeFocusItem();
     QQuickItem *target = nullptr;
-    if (!from || !isAncestor(scope, from))
+    // A screen that holds the focus itself, with no control chosen yet, is
+    // entered at its first control.
+    if (!from || from == scope || !isAncestor(scope, from))
         return focusFirst(scope);
     target = findTarget(scope, from, direction);
     if (!target)

@@ -3,6 +3,7 @@
 #include "core/util/appsettings.h"
 #include "providersim.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFontDatabase>
 #include <QQmlContext>
@@ -18,6 +19,28 @@
 Q_IMPORT_QML_PLUGIN(OrvanePlugin)
 Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
 
+// Stands in for the system browser: web links opened by the screens land here.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString last READ last NOTIFY opened)
+    Q_PROPERTY(int count READ count NOTIFY opened)
+public:
+    [[nodiscard]] QString last() const { return m_urls.isEmpty() ? QString() : m_urls.last().toString(); }
+    [[nodiscard]] int count() const { return int(m_urls.size()); }
+public Q_SLOTS:
+    void open(const QUrl &url)
+    {
+        m_urls.append(url);
+        Q_EMIT opened();
+    }
+Q_SIGNALS:
+    void opened();
+
+private:
+    QList<QUrl> m_urls;
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -26,6 +49,11 @@ public:
     {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
         QQuickStyle::setStyle(QStringLiteral("Basic"));
+    }
+    ~Setup() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     }
 
 public Q_SLOTS:
@@ -53,10 +81,15 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty(QStringLiteral("testProviderUrl"),
                                                   m_provider->baseUrl().toString());
         engine->rootContext()->setContextProperty(QStringLiteral("testProvider"), m_provider.get());
+        // No test opens the real browser; they check the address instead.
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
+        engine->rootContext()->setContextProperty(QStringLiteral("testOpenedUrls"), &m_urls);
     }
 
 private:
     QTemporaryDir m_dataDir;
+    OpenedUrls m_urls;
     std::unique_ptr<orvane::sim::ProviderSim> m_provider;
     std::unique_ptr<orvane::MyApp> m_app;
 };

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Generates the simulator's media once into OUTDIR (default: build/media):
-#   movie.mkv / movie.mp4    15 s, 320x180, audio "eng" + "fra", one English text subtitle
+#   movie.mkv / movie.mp4    60 s, 320x180, audio "eng" + "fra", one English text subtitle
 #   episode.mkv / episode.mp4 8 s, 320x180, one audio track
 #   live/<channel>/seg-NNN.ts eight 1-second MPEG-TS segments per live channel, each
 #                             starting on a key frame, looped by the simulator's playlist
 # A stamp file makes later runs free; bump VERSION when the output changes.
 set -euo pipefail
 OUT=${1:-build/media}
-VERSION=3
+VERSION=4
 if [ -f "$OUT/.stamp" ] && [ "$(cat "$OUT/.stamp")" = "$VERSION" ]; then
   exit 0
 fi
@@ -36,9 +36,9 @@ SRT
 
 make_movie() { # $1 output, $2 subtitle codec
   "${FF[@]}" \
-    -f lavfi -i "testsrc2=size=320x180:rate=25:duration=15" \
-    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=15" \
-    -f lavfi -i "sine=frequency=660:sample_rate=48000:duration=15" \
+    -f lavfi -i "testsrc2=size=320x180:rate=25:duration=60" \
+    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=60" \
+    -f lavfi -i "sine=frequency=660:sample_rate=48000:duration=60" \
     -i "$TMP/movie.srt" \
     -map 0:v -map 1:a -map 2:a -map 3:s "${VENC[@]}" -b:v 300k \
     -c:a aac -b:a 64k -ac 2 -c:s "$2" \

@@ -63,6 +63,20 @@ bool isRefusal(const QJsonObject &answer)
            || (auth.isString() && auth.toString() == QLatin1String("0"));
 }
 
+QByteArray loginAddress(const QString &serverUrl, const QString &username,
+                        const QString &password)
+{
+    return serverUrl.toUtf8() + "/player_api.php?username=" + encodeQueryValue(username)
+           + "&password=" + encodeQueryValue(password);
+}
+
+QStringList loginSecrets(const QByteArray &address, const QString &serverUrl,
+                         const QString &password)
+{
+    return {QString::fromUtf8(address), serverUrl, password,
+            QString::fromUtf8(encodeQueryValue(password))};
+}
+
 } // namespace
 
 AuthApi::AuthApi(LocaleApi locale)
@@ -73,11 +87,8 @@ AuthApi::AuthApi(LocaleApi locale)
 QCoro::Task<std::optional<UserModel>> AuthApi::registerUser(QString username, QString password,
                                                             QString serverUrl, QString serverName)
 {
-    const QByteArray address = serverUrl.toUtf8() + "/player_api.php?username="
-                               + encodeQueryValue(username) + "&password="
-                               + encodeQueryValue(password);
-    const QStringList secrets{QString::fromUtf8(address), serverUrl, password,
-                              QString::fromUtf8(encodeQueryValue(password))};
+    const QByteArray address = loginAddress(serverUrl, username, password);
+    const QStringList secrets = loginSecrets(address, serverUrl, password);
     const auto fail = [&](const QString &error) -> std::optional<UserModel> {
         qCDebug(lcApi).noquote() << "Error :" << safeError(error, secrets);
         return std::nullopt;
@@ -136,6 +147,30 @@ QCoro::Task<std::optional<QString>> AuthApi::validateServerName(QString serverNa
                            ? QStringLiteral("the answer has no \"domainName\"")
                            : QStringLiteral("\"domainName\" is not a text"));
     co_return domain.toString();
+}
+
+QCoro::Task<LoginProbe> AuthApi::probeLogin(QString serverUrl, QString username,
+                                            QString password, std::chrono::milliseconds limit)
+{
+    const QByteArray address = loginAddress(serverUrl, username, password);
+    const QStringList secrets = loginSecrets(address, serverUrl, password);
+    const QUrl url = QUrl::fromEncoded(address, QUrl::StrictMode);
+    if (!isWebAddress(url))
+        co_return LoginProbe{LoginProbe::Failed, QStringLiteral("the address is not a web address")};
+
+    const HttpResponse response = co_await HttpClient::instance().get(url, limit);
+    if (response.status == 0)
+        co_return LoginProbe{LoginProbe::Failed, safeError(response.error, secrets)};
+    if (response.status != 200)
+        co_return LoginProbe{LoginProbe::InvalidResponse, describe(response, secrets)};
+    QString error;
+    const auto answer = decodeObject(response.body, &error);
+    if (!answer)
+        co_return LoginProbe{LoginProbe::Failed, error};
+    const QJsonValue info = answer->value(QLatin1String("user_info"));
+    if (info.isUndefined() || info.isNull())
+        co_return LoginProbe{LoginProbe::InvalidResponse, QStringLiteral("no \"user_info\"")};
+    co_return LoginProbe{LoginProbe::Answered, {}};
 }
 
 } // namespace orvane

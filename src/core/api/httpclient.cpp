@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <QCoro/QCoroNetworkReply>
 
@@ -26,7 +27,7 @@ HttpClient::HttpClient()
     m_manager->setTransferTimeout(0);
 }
 
-QCoro::Task<HttpResponse> HttpClient::get(QUrl url)
+QCoro::Task<HttpResponse> HttpClient::get(QUrl url, std::chrono::milliseconds limit)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader,
@@ -44,8 +45,21 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url)
     QNetworkReply *raw = reply.get();
     const auto reading = QObject::connect(raw, &QNetworkReply::readyRead, raw,
                                           [raw, body] { body->append(raw->readAll()); });
+    bool timedOut = false;
+    QTimer *deadline = nullptr;
+    if (limit.count() > 0) {
+        deadline = new QTimer(raw);
+        deadline->setSingleShot(true);
+        QObject::connect(deadline, &QTimer::timeout, raw, [raw, &timedOut] {
+            timedOut = true;
+            raw->abort();
+        });
+        deadline->start(limit);
+    }
     co_await reply.get();
     QObject::disconnect(reading);
+    if (deadline)
+        deadline->stop(); // it refers to this frame, which ends below
 
     HttpResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -58,7 +72,10 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url)
     const bool httpStatusError = (error >= QNetworkReply::ContentAccessDenied
                                   && error <= QNetworkReply::UnknownContentError)
         || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
-    if (response.status == 0 || (error != QNetworkReply::NoError && !httpStatusError))
+    if (timedOut) {
+        response.status = 0;
+        response.error = QStringLiteral("no answer within %1 ms").arg(limit.count());
+    } else if (response.status == 0 || (error != QNetworkReply::NoError && !httpStatusError))
         // errorString() may quote the request address, which holds the password.
         response.error = reply->errorString().isEmpty() ? QStringLiteral("no answer")
                                                         : redactSecrets(reply->errorString());

@@ -7,6 +7,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
+
 class QNetworkAccessManager;
 
 namespace orvane {
@@ -33,7 +35,9 @@ public:
 
     // The URL is sent as given: callers that need an exact query encoding build
     // it encoded and pass it through QUrl::fromEncoded(…, QUrl::StrictMode).
-    QCoro::Task<HttpResponse> get(QUrl url);
+    // A positive limit bounds the whole exchange: past it the request is
+    // abandoned and answers as a failure (status 0) with a time-out error.
+    QCoro::Task<HttpResponse> get(QUrl url, std::chrono::milliseconds limit = {});
 
 private:
     HttpClient();

@@ -49,44 +49,53 @@ QObject *keepCppOwned(QObject *object)
     return object;
 }
 
+namespace {
+// The installed source's holder, kept by C++.
+template <typename T, T *(HolderSource::*Getter)()>
+T *holderInstance()
+{
+    return static_cast<T *>(keepCppOwned((HolderSource::get().*Getter)()));
+}
+} // namespace
+
 AuthBloc *AuthBlocSingleton::create(QQmlEngine *, QJSEngine *)
 {
-    return static_cast<AuthBloc *>(keepCppOwned(HolderSource::get().authBloc()));
+    return holderInstance<AuthBloc, &HolderSource::authBloc>();
 }
 
 LiveCatyBloc *LiveCatyBlocSingleton::create(QQmlEngine *, QJSEngine *)
 {
-    return static_cast<LiveCatyBloc *>(keepCppOwned(HolderSource::get().liveCatyBloc()));
+    return holderInstance<LiveCatyBloc, &HolderSource::liveCatyBloc>();
 }
 
 MovieCatyBloc *MovieCatyBlocSingleton::create(QQmlEngine *, QJSEngine *)
 {
-    return static_cast<MovieCatyBloc *>(keepCppOwned(HolderSource::get().movieCatyBloc()));
+    return holderInstance<MovieCatyBloc, &HolderSource::movieCatyBloc>();
 }
 
 SeriesCatyBloc *SeriesCatyBlocSingleton::create(QQmlEngine *, QJSEngine *)
 {
-    return static_cast<SeriesCatyBloc *>(keepCppOwned(HolderSource::get().seriesCatyBloc()));
+    return holderInstance<SeriesCatyBloc, &HolderSource::seriesCatyBloc>();
 }
 
 ChannelsBloc *ChannelsBlocSingleton::create(QQmlEngine *, QJSEngine *)
 {
-    return static_cast<ChannelsBloc *>(keepCppOwned(HolderSource::get().channelsBloc()));
+    return holderInstance<ChannelsBloc, &HolderSource::channelsBloc>();
 }
 
 VideoCubit *VideoCubitSingleton::create(QQmlEngine *, QJSEngine *)
 {
-    return static_cast<VideoCubit *>(keepCppOwned(HolderSource::get().videoCubit()));
+    return holderInstance<VideoCubit, &HolderSource::videoCubit>();
 }
 
 WatchingCubit *WatchingCubitSingleton::create(QQmlEngine *, QJSEngine *)
 {
-    return static_cast<WatchingCubit *>(keepCppOwned(HolderSource::get().watchingCubit()));
+    return holderInstance<WatchingCubit, &HolderSource::watchingCubit>();
 }
 
 FavoritesCubit *FavoritesCubitSingleton::create(QQmlEngine *, QJSEngine *)
 {
-    return static_cast<FavoritesCubit *>(keepCppOwned(HolderSource::get().favoritesCubit()));
+    return holderInstance<FavoritesCubit, &HolderSource::favoritesCubit>();
 }
 
 } // namespace qml

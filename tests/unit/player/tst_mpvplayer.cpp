@@ -270,7 +270,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(player.openAsync(movie(), true)));
         QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0.3, 4000);
         QCOMPARE(player.isLive(), false);
-        QVERIFY(qAbs(player.duration() - 15.0) < 0.2);
+        QVERIFY(qAbs(player.duration() - 60.0) < 0.2);
         QCOMPARE(player.audioTrackList().size(), 4);
         QCOMPARE(player.subtitleTrackList().size(), 3);
         player.seek(12.0);

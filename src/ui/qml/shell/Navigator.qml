@@ -19,7 +19,10 @@ QtObject {
         "/welcome": "../screens/home/WelcomeScreen.qml",
         "/categories-live": "../screens/browse/LiveCategoriesScreen.qml",
         "/categories-movie": "../screens/browse/MovieCategoriesScreen.qml",
-        "/categories-series": "../screens/browse/SeriesCategoriesScreen.qml"
+        "/categories-series": "../screens/browse/SeriesCategoriesScreen.qml",
+        "/settings": "../screens/library/SettingsScreen.qml",
+        "/favourite": "../screens/library/FavouriteScreen.qml",
+        "/catchup": "../screens/library/CatchUpScreen.qml"
     })
 
     property var _resultHandlers: []

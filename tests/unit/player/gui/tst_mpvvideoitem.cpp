@@ -207,6 +207,31 @@ private Q_SLOTS:
         QVERIFY(!m_player->isPlaying());
     }
 
+    // A desktop never reports the application in the background: hiding or
+    // minimising the window pauses instead, and showing it again resumes nothing.
+    void pausesWhenTheWindowIsHidden()
+    {
+        auto window = std::make_unique<QQuickWindow>();
+        window->resize(320, 180);
+        auto *item = new MpvVideoItem(window->contentItem());
+        item->setSize({320, 180});
+        item->setPlayer(m_player.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QCoro::waitFor(m_player->openAsync(TestMedia::colours(), true)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->isPlaying(), 3000);
+        window->hide();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_player->isPlaying(), 2000);
+        // Paused, not at the end of the 3-second clip.
+        QVERIFY(!m_player->isCompleted());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(200);
+        QVERIFY(!m_player->isPlaying());
+        m_player->release();
+        QTest::qWait(50);
+    }
+
     void windowClosedWhileDrawing()
     {
         auto window = std::make_unique<QQuickWindow>();

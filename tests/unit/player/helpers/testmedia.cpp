@@ -102,4 +102,19 @@ QString TestMedia::colours()
     return ok && QFile::rename(part, out) ? out : QString{};
 }
 
+QString TestMedia::film(int seconds)
+{
+    const QString out = directory() + QStringLiteral("/film-%1s.mkv").arg(seconds);
+    if (QFileInfo::exists(out))
+        return out;
+    const QString part = directory() + QStringLiteral("/film-%1s.part.mkv").arg(seconds);
+    const bool ok = runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                               QStringLiteral("color=c=gray:size=64x36:rate=10:duration=%1").arg(seconds),
+                               QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                               QStringLiteral("ultrafast"), QStringLiteral("-g"), QStringLiteral("50"),
+                               QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), part},
+                              out);
+    return ok && QFile::rename(part, out) ? out : QString{};
+}
+
 } // namespace orvane::test

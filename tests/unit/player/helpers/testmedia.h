@@ -15,6 +15,9 @@ struct TestMedia
     // 3 s, 320x180: upper half pure red, lower half pure blue, one subtitle
     // line shown during the whole clip, no audio.
     static QString colours();
+    // A still grey picture of the given length (long films for time texts and
+    // resume positions), 64x36 at 10 fps, no audio, Matroska.
+    static QString film(int seconds);
     static QString directory();
 };
 

@@ -6,6 +6,8 @@ import Orvane
 FocusControl {
     id: button
     property string icon: ""
+    // A name of LineIcon, drawn instead of icon when set.
+    property string lineIcon: ""
     property bool filled: false
     property color iconColor: "white"
     property color restColor: "transparent"
@@ -26,9 +28,18 @@ FocusControl {
     }
     BrowseIcon {
         anchors.centerIn: parent
+        visible: button.lineIcon.length === 0
         size: button.iconSize
         name: button.icon
         color: button.iconColor
         filled: button.filled
+    }
+    LineIcon {
+        anchors.centerIn: parent
+        visible: button.lineIcon.length > 0
+        width: button.iconSize
+        height: button.iconSize
+        name: button.lineIcon
+        color: button.iconColor
     }
 }

@@ -24,7 +24,18 @@ QtObject {
         "tv": '<rect x="2.5" y="6" width="19" height="12.5" rx="2"/><path d="M8 21.5h8M8 2.5l4 3.5 4-3.5"/>',
         "film": '<rect x="3" y="3" width="18" height="18" rx="2"/><path d="M7.5 3v18M16.5 3v18M3 7.5h4.5M3 12h18M3 16.5h4.5M16.5 7.5H21M16.5 16.5H21"/>',
         "warning": '<path d="M12 3L22 20.5H2Z"/><path d="M12 9.5v5M12 17.2v0.3"/>',
-        "empty": '<path d="M3 13.5L6 5h12l3 8.5V19H3z"/><path d="M3 13.5h5l1.2 2.5h5.6l1.2-2.5h5"/>'
+        "empty": '<path d="M3 13.5L6 5h12l3 8.5V19H3z"/><path d="M3 13.5h5l1.2 2.5h5.6l1.2-2.5h5"/>',
+        "captions": '<rect x="2.5" y="5" width="19" height="14" rx="2"/><path d="M10.5 10.2a2.5 2.5 0 1 0 0 3.6M17.5 10.2a2.5 2.5 0 1 0 0 3.6"/>',
+        "audio": '<path d="M4 9.5h4l5-4v13l-5-4H4z"/><path d="M16.5 9a4 4 0 0 1 0 6M19 6.5a7.5 7.5 0 0 1 0 11"/>',
+        "stopwatch": '<circle cx="12" cy="13.5" r="7.5"/><path d="M12 13.5V9.5M9.5 2.5h5M12 2.5v3.5M18.5 6.5l1.5-1.5"/>',
+        "restart": '<path d="M6 5v14"/><path d="M19 5L9 12l10 7z"/>',
+        "rewind": '<path d="M11 6L4 12l7 6zM20 6l-7 6 7 6z"/>',
+        "forward": '<path d="M13 6l7 6-7 6zM4 6l7 6-7 6z"/>',
+        "play": '<path d="M7 4.5v15L19.5 12z"/>',
+        "pause": '<path d="M8 5v14M16 5v14"/>',
+        "expand": '<path d="M4 9V4h5M20 9V4h-5M4 15v5h5M20 15v5h-5"/>',
+        "noentry": '<circle cx="12" cy="12" r="9"/><path d="M7.5 12h9"/>',
+        "next": '<path d="M9 4l8 8-8 8"/>'
     })
 
     property var _sources: ({})

@@ -1,0 +1,9 @@
+import QtQuick
+import Orvane
+
+AppBarLibrary {
+    objectName: "AppBarCatchUp"
+    title: "Catch Up"
+    iconName: "refresh"
+    clearable: true
+}

@@ -1,0 +1,8 @@
+import QtQuick
+import Orvane
+
+AppBarLibrary {
+    objectName: "AppBarFav"
+    title: "Favourites"
+    iconName: "heart"
+}

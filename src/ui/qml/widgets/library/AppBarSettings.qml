@@ -1,0 +1,8 @@
+import QtQuick
+import Orvane
+
+AppBarLibrary {
+    objectName: "AppBarSettings"
+    title: "Settings"
+    iconName: "gear"
+}
