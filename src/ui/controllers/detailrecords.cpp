@@ -26,4 +26,18 @@ ChannelSerieValue DetailRecords::serieAt(CatalogueListModel *list, int row)
     return ChannelSerieValue(recordAt<ChannelSerie>(list, row));
 }
 
+ChannelMovieValue DetailRecords::favoriteMovieAt(FavoritesCubit *favorites, int row)
+{
+    if (!favorites)
+        return {};
+    return ChannelMovieValue(favorites->state().movies.value(row));
+}
+
+ChannelSerieValue DetailRecords::favoriteSerieAt(FavoritesCubit *favorites, int row)
+{
+    if (!favorites)
+        return {};
+    return ChannelSerieValue(favorites->state().series.value(row));
+}
+
 } // namespace orvane

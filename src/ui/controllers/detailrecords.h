@@ -4,6 +4,7 @@
 #include "core/models/channelserie.h"
 #include "core/models/seriedetails.h"
 #include "core/state/cataloguelistmodel.h"
+#include "core/state/favoritescubit.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>
@@ -70,6 +71,10 @@ public:
     using QObject::QObject;
     Q_INVOKABLE static orvane::ChannelMovieValue movieAt(orvane::CatalogueListModel *list, int row);
     Q_INVOKABLE static orvane::ChannelSerieValue serieAt(orvane::CatalogueListModel *list, int row);
+    // The stored record at a row of the favourite movies or series, exactly
+    // as the favourites store holds it.
+    Q_INVOKABLE static orvane::ChannelMovieValue favoriteMovieAt(orvane::FavoritesCubit *favorites, int row);
+    Q_INVOKABLE static orvane::ChannelSerieValue favoriteSerieAt(orvane::FavoritesCubit *favorites, int row);
 };
 
 // A loaded series' details, handed as one value from the series screen to
