@@ -1,4 +1,4 @@
-#include "helpers/oddcatalogue.h"
+#include "oddcatalogue.h"
 
 #include <QJsonDocument>
 #include <QString>
