@@ -36,34 +36,34 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("url");
         QTest::newRow("highest bitrate of the muxed")
-            << R"({"formats":[{"url":"https://v/low","vcodec":"avc1","acodec":"mp4a","tbr":80},
-                             {"url":"https://v/video","vcodec":"avc1","acodec":"none","tbr":4000},
-                             {"url":"https://v/audio","vcodec":"none","acodec":"opus","tbr":160},
-                             {"url":"https://v/best","vcodec":"vp9","acodec":"opus","tbr":900.5},
-                             {"url":"https://v/mid","vcodec":"avc1","acodec":"mp4a","tbr":500}]})"_ba
+            << "{\"formats\":[{\"url\":\"https://v/low\",\"vcodec\":\"avc1\",\"acodec\":\"mp4a\",\"tbr\":80},\n"
+               "{\"url\":\"https://v/video\",\"vcodec\":\"avc1\",\"acodec\":\"none\",\"tbr\":4000},\n"
+               "{\"url\":\"https://v/audio\",\"vcodec\":\"none\",\"acodec\":\"opus\",\"tbr\":160},\n"
+               "{\"url\":\"https://v/best\",\"vcodec\":\"vp9\",\"acodec\":\"opus\",\"tbr\":900.5},\n"
+               "{\"url\":\"https://v/mid\",\"vcodec\":\"avc1\",\"acodec\":\"mp4a\",\"tbr\":500}]}"_ba
             << u"https://v/best"_s;
-        QTest::newRow("first of equals") << R"({"formats":[{"url":"http://v/a","vcodec":"h264","acodec":"aac","tbr":5},
-                                                       {"url":"http://v/b","vcodec":"h264","acodec":"aac","tbr":5}]})"_ba
+        QTest::newRow("first of equals") << "{\"formats\":[{\"url\":\"http://v/a\",\"vcodec\":\"h264\",\"acodec\":\"aac\",\"tbr\":5},\n"
+               "                          {\"url\":\"http://v/b\",\"vcodec\":\"h264\",\"acodec\":\"aac\",\"tbr\":5}]}"_ba
                                          << u"http://v/a"_s;
         QTest::newRow("vbr and abr without tbr")
-            << R"({"formats":[{"url":"https://v/a","vcodec":"h264","acodec":"aac","vbr":100,"abr":50},
-                             {"url":"https://v/b","vcodec":"h264","acodec":"aac","tbr":120}]})"_ba
+            << "{\"formats\":[{\"url\":\"https://v/a\",\"vcodec\":\"h264\",\"acodec\":\"aac\",\"vbr\":100,\"abr\":50},\n"
+               "{\"url\":\"https://v/b\",\"vcodec\":\"h264\",\"acodec\":\"aac\",\"tbr\":120}]}"_ba
             << u"https://v/a"_s;
         QTest::newRow("codec unknown is not muxed")
-            << R"({"formats":[{"url":"https://v/a","vcodec":"h264","tbr":900},
-                             {"url":"https://v/b","vcodec":"h264","acodec":"aac","tbr":1}]})"_ba
+            << "{\"formats\":[{\"url\":\"https://v/a\",\"vcodec\":\"h264\",\"tbr\":900},\n"
+               "{\"url\":\"https://v/b\",\"vcodec\":\"h264\",\"acodec\":\"aac\",\"tbr\":1}]}"_ba
             << u"https://v/b"_s;
         QTest::newRow("only web addresses")
-            << R"({"formats":[{"url":"file:///etc/passwd","vcodec":"h264","acodec":"aac","tbr":900},
-                             {"url":"rtmp://v/x","vcodec":"h264","acodec":"aac","tbr":800},
-                             {"url":"https://v/ok","vcodec":"h264","acodec":"aac","tbr":1}]})"_ba
+            << "{\"formats\":[{\"url\":\"file:///etc/passwd\",\"vcodec\":\"h264\",\"acodec\":\"aac\",\"tbr\":900},\n"
+               "{\"url\":\"rtmp://v/x\",\"vcodec\":\"h264\",\"acodec\":\"aac\",\"tbr\":800},\n"
+               "{\"url\":\"https://v/ok\",\"vcodec\":\"h264\",\"acodec\":\"aac\",\"tbr\":1}]}"_ba
             << u"https://v/ok"_s;
-        QTest::newRow("single format answer") << R"({"url":"https://v/one","vcodec":"h264","acodec":"aac"})"_ba
+        QTest::newRow("single format answer") << "{\"url\":\"https://v/one\",\"vcodec\":\"h264\",\"acodec\":\"aac\"}"_ba
                                               << u"https://v/one"_s;
-        QTest::newRow("no muxed stream") << R"({"formats":[{"url":"https://v/a","vcodec":"none","acodec":"aac"}]})"_ba
+        QTest::newRow("no muxed stream") << "{\"formats\":[{\"url\":\"https://v/a\",\"vcodec\":\"none\",\"acodec\":\"aac\"}]}"_ba
                                          << QString();
-        QTest::newRow("no formats") << R"({"formats":[]})"_ba << QString();
-        QTest::newRow("not an object") << R"([1,2])"_ba << QString();
+        QTest::newRow("no formats") << "{\"formats\":[]}"_ba << QString();
+        QTest::newRow("not an object") << "[1,2]"_ba << QString();
         QTest::newRow("not JSON") << "ERROR: nothing"_ba << QString();
     }
     void chooseMuxed()
