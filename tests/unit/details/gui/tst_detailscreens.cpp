@@ -10,8 +10,8 @@
 #include "core/state/watchingcubit.h"
 #include "core/store/keyvaluestore.h"
 #include "core/util/appsettings.h"
-#include "imagecache.h"
-#include "myapp.h"
+#include "ui/imagecache.h"
+#include "app/myapp.h"
 #include "providersim.h"
 
 #include <QDir>
