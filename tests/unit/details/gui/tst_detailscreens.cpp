@@ -31,6 +31,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(OrvanePlugin)
+Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -127,7 +128,6 @@ private Q_SLOTS:
         QVERIFY(orvane::LocaleApi().saveUser(*account));
 
         m_app = std::make_unique<orvane::MyApp>();
-        orvane::MyApp::registerQmlTypes();
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(u"qrc:/qt/qml"_s);
         orvane::installImageCache(*m_engine, m_dir.filePath(u"images"_s));
@@ -255,7 +255,7 @@ private Q_SLOTS:
         heart->forceActiveFocus();
         key(Qt::Key_Return);
         QTRY_VERIFY(heart->property("filled").toBool());
-        QCOMPARE(m_app->favoritesCubit()->state().movies.front().streamIdText(), u"1001"_s);
+        QCOMPARE(m_app->favoritesCubit()->state().movies.front().streamId().value_or(QString()), u"1001"_s);
         key(Qt::Key_Return);
         QTRY_VERIFY(!heart->property("filled").toBool());
 
