@@ -16,7 +16,7 @@ namespace orvane {
 
 // The movie details screen: the details of one movie, its stream address,
 // and the watch-progress entry recorded when the player hands back a position.
-class MovieContentController : public DetailsController
+class MovieContentController : public orvane::DetailsController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -10,7 +10,7 @@ namespace orvane {
 
 // The series details screen: the details of one series, handed whole to the
 // seasons screen.
-class SerieContentController : public DetailsController
+class SerieContentController : public orvane::DetailsController
 {
     Q_OBJECT
     QML_ELEMENT

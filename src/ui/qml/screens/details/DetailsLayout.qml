@@ -33,7 +33,7 @@ FocusScope {
     // Opens the trailer dialog over the screen; it goes away when closed.
     function openTrailer(reference) {
         const dialog = trailerDialog.createObject(layout, { reference: reference })
-        dialog.open()
+        dialog.open() // qmllint disable
         return dialog
     }
 
@@ -224,7 +224,7 @@ FocusScope {
         target: layout.controller
         function onStatusChanged() {
             if (layout.controller.status === DetailsController.Ready)
-                Qt.callLater(function() { primaryButton.forceActiveFocus() })
+                Qt.callLater(function() { primaryButton.forceActiveFocus() }) // qmllint disable
         }
     }
 

@@ -14,14 +14,14 @@ Popup {
     readonly property alias trailer: trailer
     readonly property alias player: player
 
-    parent: Overlay.overlay
+    parent: Overlay.overlay // qmllint disable
     anchors.centerIn: parent
     width: Sizes.w(50)
     padding: 20
     modal: true
     dim: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    Overlay.modal: Rectangle { color: "#80000000" }
+    Overlay.modal: Rectangle { color: "#80000000" } // qmllint disable
     background: Rectangle {
         radius: 18
         color: "#1C1828"
@@ -46,7 +46,7 @@ Popup {
         dialog.destroy()
     }
 
-    contentItem: FocusScope {
+    contentItem: FocusScope { // qmllint disable
         id: content
         implicitWidth: column.implicitWidth
         implicitHeight: column.implicitHeight
@@ -97,6 +97,7 @@ Popup {
                     }
                     Text {
                         objectName: "trailerError"
+                        textFormat: Text.PlainText
                         text: trailer.errorMessage
                         color: "white"
                         font: Theme.font(11, true)

@@ -66,6 +66,7 @@ FocusControl {
                     id: badge
                     objectName: "episodeBadge"
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: "E" + card.number
                     color: "white"
                     font: Theme.font(8, true)

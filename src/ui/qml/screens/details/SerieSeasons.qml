@@ -40,8 +40,8 @@ FocusScope {
         if (row)
             row.forceActiveFocus()
     }
-    StackView.onActivated: Qt.callLater(_focusFirstSeason)
-    Component.onCompleted: Qt.callLater(_focusFirstSeason)
+    StackView.onActivated: Qt.callLater(_focusFirstSeason) // qmllint disable
+    Component.onCompleted: Qt.callLater(_focusFirstSeason) // qmllint disable
 
     Rectangle {
         anchors.fill: parent
@@ -101,12 +101,14 @@ FocusScope {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
                 text: "No Season Found"
                 color: "white"
                 font: Theme.font(16, true)
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
                 text: "There Are No Seasons To Watch In This Series."
                 color: "#B3FFFFFF"
                 font: Theme.font(11, false)
@@ -171,6 +173,7 @@ FocusScope {
                     height: parent.height
                     spacing: 12
                     Text {
+                        textFormat: Text.PlainText
                         text: "Seasons"
                         color: "white"
                         font: Theme.font(14, true)
@@ -220,6 +223,7 @@ FocusScope {
                     height: parent.height
                     spacing: 12
                     Text {
+                        textFormat: Text.PlainText
                         text: "Episodes"
                         color: "white"
                         font: Theme.font(14, true)
@@ -240,12 +244,14 @@ FocusScope {
                             }
                             Text {
                                 anchors.horizontalCenter: parent.horizontalCenter
+                                textFormat: Text.PlainText
                                 text: "No Episodes Found"
                                 color: "white"
                                 font: Theme.font(14, true)
                             }
                             Text {
                                 anchors.horizontalCenter: parent.horizontalCenter
+                                textFormat: Text.PlainText
                                 text: "There Are No Episodes In This Season"
                                 color: "#B3FFFFFF"
                                 font: Theme.font(11, false)

@@ -34,6 +34,7 @@ FocusControl {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: button.label
             color: "white"
             font.family: Theme.fontFamily

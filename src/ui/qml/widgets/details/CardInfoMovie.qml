@@ -45,6 +45,7 @@ Rectangle {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: card.label
                     color: Theme.accentLight
                     font: Theme.font(9, true)
@@ -94,6 +95,7 @@ Rectangle {
                 Text {
                     objectName: "toggleText"
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: card.expanded ? "Show Less" : "Show More"
                     color: toggle.tint
                     font: Theme.font(10, toggle.activeFocus)

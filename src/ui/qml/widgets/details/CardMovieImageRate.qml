@@ -47,6 +47,7 @@ Column {
             Text {
                 id: fhd
                 anchors.centerIn: parent
+                textFormat: Text.PlainText
                 text: "FHD"
                 color: "white"
                 font: Theme.font(10, true)

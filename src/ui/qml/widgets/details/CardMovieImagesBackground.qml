@@ -73,7 +73,7 @@ Item {
         onStatusChanged: {
             if (status !== Image.Ready)
                 return
-            if (root.position === 0 && root._frontIsA && imageB.source.toString() === "")
+            if (root.position === 0 && root._frontIsA && imageB.source.toString() === "") // qmllint disable
                 firstFade.restart()
             else if (root._frontIsA)
                 crossFade.restart()

@@ -32,6 +32,7 @@ FocusControl {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: button.label
             color: "white"
             font: Theme.font(12, true)

@@ -29,6 +29,7 @@ Item {
             }
             Text {
                 objectName: "loadingText"
+                textFormat: Text.PlainText
                 text: root.loadingText
                 color: "white"
                 font: Theme.font(12, true)
@@ -66,6 +67,7 @@ Item {
             Text {
                 objectName: "errorHeading"
                 anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
                 text: root.errorHeading
                 color: "#E53935"
                 font: Theme.font(14, true)
@@ -74,6 +76,7 @@ Item {
                 objectName: "errorLine"
                 anchors.horizontalCenter: parent.horizontalCenter
                 horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
                 text: root.errorLine
                 color: "#CCFFFFFF"
                 font: Theme.font(11, false)
