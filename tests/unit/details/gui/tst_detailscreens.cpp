@@ -12,6 +12,7 @@
 #include "core/util/appsettings.h"
 #include "ui/imagecache.h"
 #include "app/myapp.h"
+#include "ui/holders/holdertypes.h"
 #include "providersim.h"
 
 #include <QDir>
@@ -90,7 +91,7 @@ class TestDetailScreens : public QObject
         if (!QTest::qWaitFor([&] { return channels->state() == orvane::ChannelsBloc::ChannelsMovieSuccess; }, 10000))
             return nullptr;
         run(u"Navigator.push(Qt.resolvedUrl(\"qrc:/qt/qml/Orvane/qml/screens/details/MovieContent.qml\"),"
-            " { movieId: ChannelsBloc.movieChannel(%1).streamId, channelMovie: ChannelsBloc.movieChannel(%1) })"_s
+            " { movieId: DetailRecords.movieAt(ChannelsBloc.movieChannels, %1).streamId, channelMovie: DetailRecords.movieAt(ChannelsBloc.movieChannels, %1) })"_s
                 .arg(row));
         return QTest::qWaitFor([&] { return currentName() == u"MovieContent"_s; }, 5000) ? current() : nullptr;
     }
@@ -101,7 +102,7 @@ class TestDetailScreens : public QObject
         if (!QTest::qWaitFor([&] { return channels->state() == orvane::ChannelsBloc::ChannelsSeriesSuccess; }, 10000))
             return nullptr;
         run(u"Navigator.push(Qt.resolvedUrl(\"qrc:/qt/qml/Orvane/qml/screens/details/SerieContent.qml\"),"
-            " { seriesId: ChannelsBloc.seriesChannel(%1).seriesId, channelSerie: ChannelsBloc.seriesChannel(%1) })"_s
+            " { seriesId: DetailRecords.serieAt(ChannelsBloc.seriesChannels, %1).seriesId, channelSerie: DetailRecords.serieAt(ChannelsBloc.seriesChannels, %1) })"_s
                 .arg(row));
         return QTest::qWaitFor([&] { return currentName() == u"SerieContent"_s; }, 5000) ? current() : nullptr;
     }
@@ -141,6 +142,8 @@ private Q_SLOTS:
         QVERIFY(m_stack);
         m_app->authBloc()->getUser();
         QTRY_COMPARE(m_app->authBloc()->state(), orvane::AuthBloc::AuthSuccess);
+        // As the start screens do once signed in.
+        orvane::loadAllCategories();
     }
 
     void cleanupTestCase()

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Orvane
 import Orvane.Player
 
@@ -14,14 +15,14 @@ Popup {
     readonly property alias trailer: trailer
     readonly property alias player: player
 
-    parent: Overlay.overlay // qmllint disable
+    parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: Sizes.w(50)
     padding: 20
     modal: true
     dim: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    Overlay.modal: Rectangle { color: "#80000000" } // qmllint disable
+    T.Overlay.modal: Rectangle { color: "#80000000" }
     background: Rectangle {
         radius: 18
         color: "#1C1828"
