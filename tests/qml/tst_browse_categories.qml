@@ -246,7 +246,7 @@ Item {
             tryVerify(focusShown, 2000, "a tile in view")
             verify(focused().parent.index > 0)
             const before = focused()
-            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Down)
             verify(focused() !== before && focusShown(), "arrows go on from there")
 
             // The scroll-to-top button hides while it has the focus.
