@@ -183,6 +183,7 @@ FocusScope {
                     anchors.right: badge.left
                     anchors.rightMargin: Sizes.w(2)
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: page.title
                     color: "white"
                     font: Theme.headlineMedium
