@@ -4,6 +4,7 @@
 #include "core/store/keyvaluestore.h"
 #include "core/util/appsettings.h"
 #include "core/util/logging.h"
+#include "core/util/singleinstance.h"
 #include "ui/imagecache.h"
 
 #include <QCommandLineParser>
@@ -23,6 +24,8 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+
+#include <sys/stat.h>
 
 Q_IMPORT_QML_PLUGIN(OrvanePlugin)
 Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
@@ -66,6 +69,8 @@ void quietenLogging(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // Everything this program creates (store files, caches, sockets) is the user's alone.
+    ::umask(077);
     quietenLogging(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Orvane Player"));
@@ -113,6 +118,22 @@ int main(int argc, char *argv[])
     QString dataDir = parser.value(dataDirOption);
     if (dataDir.isEmpty())
         dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dataDir);
+    if (const QString problem = orvane::checkDataDirectory(dataDir); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return 2;
+    }
+    // A second start with the same folder brings the first forward and goes.
+    orvane::SingleInstance instance(dataDir);
+    switch (instance.claim()) {
+    case orvane::SingleInstance::Role::Primary:
+        break;
+    case orvane::SingleInstance::Role::Secondary:
+        return 0;
+    case orvane::SingleInstance::Role::Failed:
+        std::fprintf(stderr, "%s\n", qPrintable(instance.message()));
+        return 3;
+    }
 
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     loadFonts();
@@ -143,6 +164,11 @@ int main(int argc, char *argv[])
 
     // Shown as soon as the event loop runs, independently of the rest of start-up.
     QTimer::singleShot(0, window, [window] { orvane::placeAndShowWindow(window); });
+    QObject::connect(&instance, &orvane::SingleInstance::activationRequested, window, [window] {
+        window->showNormal();
+        window->raise();
+        window->requestActivate();
+    });
 
     orvane::requestLandscape();
     QTimer::singleShot(250, &app, &orvane::requestLandscape);

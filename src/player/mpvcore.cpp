@@ -73,6 +73,9 @@ std::shared_ptr<MpvCore> MpvCore::create(const Options &options)
     setOption(handle, "cover-art-auto", "no");
     // The default is 60 s; the screens give up after 6 or 12 s anyway.
     setOption(handle, "network-timeout", "10");
+    // libmpv trusts any certificate unless told otherwise.
+    setOption(handle, "tls-verify", "yes");
+    setOption(handle, "tls-ca-file", "/etc/ssl/certs/ca-certificates.crt");
     setOption(handle, "user-agent", "Orvane Player/" ORVANE_VERSION);
     setOption(handle, "hwdec", options.hwdec.isEmpty() ? "auto-safe" : qPrintable(options.hwdec));
     // Low filter quality: cheap scalers, nothing the software rasteriser chokes on.

@@ -1,5 +1,6 @@
 #include "player/mpvplayer.h"
 
+#include "core/api/urltext.h"
 #include "core/util/logging.h"
 #include "player/mpvcore.h"
 #include "player/mpvvideoitem.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <QtQml/qqml.h>
 
 #include <mpv/client.h>
@@ -85,6 +87,19 @@ bool isTrackId(const QString &id)
     return ok && value > 0;
 }
 
+// Only the web reaches libmpv: a provider's "file:", "edl:" or "av:" address
+// would otherwise read local files or open arbitrary devices.
+bool isPlayableAddress(const QString &address, bool allowLocalFiles)
+{
+    const QUrl url(address, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && url.isValid()
+        && !url.host().isEmpty())
+        return true;
+    return allowLocalFiles
+           && (scheme == QLatin1String("file") || (scheme.isEmpty() && address.startsWith(u'/')));
+}
+
 QString errorTextFor(int code, const QString &detail)
 {
     QString text = QString::fromUtf8(mpv_error_string(code));
@@ -125,6 +140,7 @@ MpvPlayer::MpvPlayer(QObject *parent)
 
 MpvPlayer::MpvPlayer(const Options &options, QObject *parent)
     : QObject(parent)
+    , m_allowLocalFiles{options.allowLocalFiles}
     , m_audioTracks{leadingEntries()}
     , m_subtitleTracks{leadingEntries()}
 {
@@ -207,14 +223,23 @@ void MpvPlayer::open(const QString &address, bool autoplay)
     m_entryStarted = false;
     m_loadSerial = 0;
     updateBuffering();
-    if (m_pendingAddress.isEmpty()) {
-        const QString text = QStringLiteral("No Address To Open");
+    if (m_pendingAddress.isEmpty() || !isPlayableAddress(m_pendingAddress, m_allowLocalFiles)) {
+        const QString text = m_pendingAddress.isEmpty()
+            ? QStringLiteral("No Address To Open")
+            : QStringLiteral("Unsupported Address: only http and https addresses can be played");
         QPointer<MpvPlayer> self{this};
         fail(text);
         if (self)
             finishOpen(false, text);
         return;
     }
+    for (const QString &secret : credentialsInAddress(m_pendingAddress)) {
+        m_secrets.removeAll(secret);
+        m_secrets.append(secret);
+    }
+    // Lines of the previous addresses may still arrive; older ones may go.
+    while (m_secrets.size() > 12)
+        m_secrets.removeFirst();
     if (m_videoClaims > 0 && !m_videoAttached) {
         // An item is about to give us its render context: loading now would
         // decode into the null output and need a refresh when it arrives.
@@ -485,8 +510,9 @@ void MpvPlayer::handleEvent(const mpv_event &event)
     switch (event.event_id) {
     case MPV_EVENT_LOG_MESSAGE: {
         const auto *message = static_cast<const mpv_event_log_message *>(event.data);
-        const QString text = redactSecrets(
-            QString::fromUtf8(message->prefix) + QStringLiteral(": ") + QString::fromUtf8(message->text).trimmed());
+        const QString text = redactValues(
+            QString::fromUtf8(message->prefix) + QStringLiteral(": ") + QString::fromUtf8(message->text).trimmed(),
+            m_secrets);
         // Probing for hardware decoders that this machine lacks is expected
         // and would otherwise add an error line to every open.
         const bool hwdecProbe = qstrcmp(message->prefix, "vaapi") == 0 || qstrcmp(message->prefix, "vdpau") == 0
@@ -500,7 +526,7 @@ void MpvPlayer::handleEvent(const mpv_event &event)
         // The first complaint of a failing open says why (HTTP status,
         // refused connection); keep it for the error text.
         if (m_openPending && m_lastLogError.isEmpty() && message->log_level <= MPV_LOG_LEVEL_WARN)
-            m_lastLogError = redactSecrets(QString::fromUtf8(message->text).trimmed());
+            m_lastLogError = redactValues(QString::fromUtf8(message->text).trimmed(), m_secrets);
         break;
     }
     case MPV_EVENT_START_FILE: {
@@ -829,6 +855,14 @@ void MpvPlayer::setTrackSelection(QString *field, const QString &value, bool aud
         Q_EMIT audioTrackChanged(value);
     else
         Q_EMIT subtitleTrackChanged(value);
+}
+
+void MpvPlayer::setAllowLocalFiles(bool allow)
+{
+    if (m_allowLocalFiles == allow)
+        return;
+    m_allowLocalFiles = allow;
+    Q_EMIT allowLocalFilesChanged(allow);
 }
 
 void MpvPlayer::fail(const QString &text)

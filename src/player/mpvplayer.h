@@ -59,6 +59,8 @@ class MpvPlayer : public QObject
     Q_PROPERTY(QString audioTrack READ audioTrack NOTIFY audioTrackChanged)
     Q_PROPERTY(QString subtitleTrack READ subtitleTrack NOTIFY subtitleTrackChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorOccurred)
+    // See Options::allowLocalFiles; off unless set.
+    Q_PROPERTY(bool allowLocalFiles READ allowLocalFiles WRITE setAllowLocalFiles NOTIFY allowLocalFilesChanged)
 
 public:
     struct Options
@@ -68,6 +70,9 @@ public:
         bool nullAudio{false};
         // Hardware decoding mode handed to libmpv; empty means "auto-safe".
         QString hwdec;
+        // Local files (a path or file:) open too. Off: only http and https
+        // addresses reach libmpv; tests and benchmarks opt in for their clips.
+        bool allowLocalFiles{false};
     };
 
     // Default settings; the environment variable ORVANE_PLAYER_NULL_AUDIO=1
@@ -100,8 +105,11 @@ public:
     [[nodiscard]] QString subtitleTrack() const { return m_subtitleTrack; }
     // Text of the last failure, empty when none since the last open.
     [[nodiscard]] QString errorText() const { return m_errorText; }
+    [[nodiscard]] bool allowLocalFiles() const { return m_allowLocalFiles; }
+    void setAllowLocalFiles(bool allow);
 
-    // Opens an address (network address or local file). Emits openFinished
+    // Opens an http or https address (or a local file when allowed); any other
+    // address fails with an error text and never reaches libmpv. Emits openFinished
     // once: ok when the media is open (tracks, duration known), otherwise
     // with the error text (errorOccurred is emitted too). A new open, stop or
     // release ends a pending one unsuccessfully, without an error text.
@@ -154,6 +162,7 @@ Q_SIGNALS:
     void audioTrackChanged(const QString &id);
     void subtitleTrackChanged(const QString &id);
     void errorOccurred(const QString &text);
+    void allowLocalFilesChanged(bool allow);
     // Result of the last open(); error is empty for a success or a cancel.
     void openFinished(bool ok, const QString &error);
 
@@ -198,6 +207,10 @@ private:
     bool m_videoAttached{false};
     quint64 m_loadSerial{0};
     QString m_lastLogError;
+    // User names and passwords of the recent addresses, hidden in every text
+    // libmpv hands us before it is logged or shown.
+    QStringList m_secrets;
+    bool m_allowLocalFiles{false};
     int m_endError{0};
 
     bool m_pause{true};

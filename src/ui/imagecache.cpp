@@ -1,5 +1,6 @@
 #include "ui/imagecache.h"
 
+#include "core/api/httpclient.h"
 #include "core/util/logging.h"
 
 #include <QDir>
@@ -27,6 +28,8 @@ protected:
                                  QIODevice *outgoingData) override
     {
         QNetworkRequest request(original);
+        // A silent server frees the loader's slot; a slow but flowing picture is never cut.
+        request.setTransferTimeout(int(HttpClient::idleTimeout().count()));
         if (op == GetOperation) {
             request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                                  QNetworkRequest::PreferCache);

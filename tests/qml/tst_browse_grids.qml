@@ -167,7 +167,14 @@ Item {
         function test_posterPlaceholderWithoutRequest_data() {
             return [ { tag: "NULL", address: "NULL" }, { tag: "Null", address: "Null" },
                      { tag: "null", address: "null" }, { tag: "empty", address: "" },
-                     { tag: "absent", address: undefined } ]
+                     { tag: "absent", address: undefined },
+                     // Only the web: a provider's address never reads local files or resources.
+                     { tag: "file", address: "file:///etc/hostname" },
+                     { tag: "resource", address: "qrc:/qt/qml/Orvane/assets/images/icon.png" },
+                     { tag: "bare resource", address: ":/assets/images/icon.png" },
+                     { tag: "image provider", address: "image://anything/x" },
+                     { tag: "data", address: "data:image/png;base64,iVBORw0KGgo=" },
+                     { tag: "no host", address: "http:///etc/hostname" } ]
         }
         function test_posterPlaceholderWithoutRequest(data) {
             requestsSeen = 0
@@ -178,6 +185,7 @@ Item {
             wait(300)
             compare(requestsSeen, 0)
             verify(placeholder.visible)
+            compare(placeholder.parent.status, Image.Null, "nothing was loaded")
         }
 
         function test_posterLoadsAndFailsToPlaceholder() {

@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption fault(u"fault"_s,
         u"Misbehave for an action (login, directory, get_vod_streams, ...) or a path prefix "
         "(/movie/, /series/, /live/, /hls/, /images/): KEY:status=500, KEY:delay=MS, "
-        "KEY:body=garbage|truncated|empty|wrongkind|drop, combined as KEY:status=500,delay=200. "
+        "KEY:body=garbage|truncated|empty|wrongkind|drop|endless|stall, combined as KEY:status=500,delay=200. "
         "Repeatable."_s, u"FAULT"_s);
     const QCommandLineOption movedTo(u"moved-to"_s, u"The directory answers this provider address for \"demo\"."_s, u"URL"_s);
     parser.addOptions({port, catalogue, generate, print, query, media, user, password, fault, movedTo});

@@ -241,7 +241,8 @@ bool parseFaultOption(const QString &text, QString *key, Fault *fault)
             static const QHash<QString, Fault::Body> bodies{
                 {u"normal"_s, Fault::Body::Normal},     {u"garbage"_s, Fault::Body::Garbage},
                 {u"truncated"_s, Fault::Body::Truncated}, {u"empty"_s, Fault::Body::Empty},
-                {u"wrongkind"_s, Fault::Body::WrongKind}, {u"drop"_s, Fault::Body::Drop}};
+                {u"wrongkind"_s, Fault::Body::WrongKind}, {u"drop"_s, Fault::Body::Drop},
+                {u"endless"_s, Fault::Body::Endless},     {u"stall"_s, Fault::Body::Stall}};
             ok = bodies.contains(value);
             f.body = bodies.value(value);
         } else {
@@ -553,6 +554,14 @@ void ProviderSim::handle(const QHttpServerRequest &request, QTcpSocket *socket)
         case Fault::Body::Truncated:
             cut = true;
             break;
+        case Fault::Body::Stall:
+            reply.stall = true;
+            break;
+        case Fault::Body::Endless:
+            reply.headers.removeIf([](const auto &h) { return h.first == "Content-Range"; });
+            if (reply.status == 206)
+                reply.status = 200;
+            break;
         default:
             break;
         }
@@ -572,6 +581,21 @@ void ProviderSim::handle(const QHttpServerRequest &request, QTcpSocket *socket)
             // The head of an endless stream whose first byte never comes.
             responder->writeHeader("Connection", "close");
             responder->writeBody(QByteArray());
+            m_stalled.removeIf([](const auto &kept) { return kept.first.isNull(); });
+            m_stalled.append({guard, responder});
+            return;
+        }
+        if (fault.body == Fault::Body::Endless) {
+            // No length and no end: paced so the client sees a steady flow.
+            responder->writeHeader("Connection", "close");
+            responder->writeBody(QByteArray());
+            auto *pump = new QTimer(guard);
+            QObject::connect(pump, &QTimer::timeout, guard, [socket = guard.data()] {
+                static const QByteArray chunk = QByteArray(R"({"stream_id":1,"name":"x"},)").repeated(2400);
+                if (socket->bytesToWrite() < 4 * chunk.size())
+                    socket->write(chunk);
+            });
+            pump->start(10);
             m_stalled.removeIf([](const auto &kept) { return kept.first.isNull(); });
             m_stalled.append({guard, responder});
             return;

@@ -27,8 +27,10 @@ struct Fault {
     // Garbage: bytes that are not JSON; Truncated: the full length announced, half the body
     // sent, then the connection closed;
     // Empty: no body; WrongKind: an object where a list belongs and the reverse;
-    // Drop: the connection is closed without an answer.
-    enum class Body { Normal, Garbage, Truncated, Empty, WrongKind, Drop } body{Body::Normal};
+    // Drop: the connection is closed without an answer;
+    // Endless: the head, then a body that never ends (64 KB every 10 ms, no length);
+    // Stall: the head, then silence with the connection left open.
+    enum class Body { Normal, Garbage, Truncated, Empty, WrongKind, Drop, Endless, Stall } body{Body::Normal};
 };
 
 // Parses the executable's fault option value "KEY:status=500,delay=200,body=garbage"

@@ -18,22 +18,19 @@ bool isWebAddress(const QUrl &url)
            && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
-// A transport error text may quote the request; strip everything that could
-// carry the address or the credentials before it is logged.
-QString safeError(QString error, const QStringList &secrets)
+// A transport error text may quote the request: hide the credentials by value
+// and everything that looks like an address or a credential by pattern.
+QString safeError(const QString &error, const QStringList &secrets)
 {
-    error = redactSecrets(error);
-    for (const QString &secret : secrets) {
-        if (!secret.isEmpty())
-            error.replace(secret, QStringLiteral("***"));
-    }
-    return error;
+    return redactValues(error, secrets);
 }
 
 QString describe(const HttpResponse &response, const QStringList &secrets)
 {
     if (response.status == 0)
         return QStringLiteral("no answer (%1)").arg(safeError(response.error, secrets));
+    if (!response.error.isEmpty()) // cut off: too large, silent, or broken mid-body
+        return safeError(response.error, secrets);
     return QStringLiteral("HTTP status %1").arg(response.status);
 }
 
@@ -71,9 +68,9 @@ QByteArray loginAddress(const QString &serverUrl, const QString &username,
 }
 
 QStringList loginSecrets(const QByteArray &address, const QString &serverUrl,
-                         const QString &password)
+                         const QString &username, const QString &password)
 {
-    return {QString::fromUtf8(address), serverUrl, password,
+    return {QString::fromUtf8(address), serverUrl, username, password,
             QString::fromUtf8(encodeQueryValue(password))};
 }
 
@@ -88,7 +85,7 @@ QCoro::Task<std::optional<UserModel>> AuthApi::registerUser(QString username, QS
                                                             QString serverUrl, QString serverName)
 {
     const QByteArray address = loginAddress(serverUrl, username, password);
-    const QStringList secrets = loginSecrets(address, serverUrl, password);
+    const QStringList secrets = loginSecrets(address, serverUrl, username, password);
     const auto fail = [&](const QString &error) -> std::optional<UserModel> {
         qCDebug(lcApi).noquote() << "Error :" << safeError(error, secrets);
         return std::nullopt;
@@ -98,15 +95,18 @@ QCoro::Task<std::optional<UserModel>> AuthApi::registerUser(QString username, QS
     if (!isWebAddress(url))
         co_return fail(QStringLiteral("the server address is not a web address"));
 
-    const HttpResponse response = co_await HttpClient::instance().get(url);
-    if (response.status != 200)
+    // Built outside the co_await: GCC 12 cannot keep a braced list alive across it.
+    QStringList credentials{username, password};
+    const HttpResponse response =
+        co_await HttpClient::instance().get(url, AnswerSize::Small, std::move(credentials));
+    if (response.status != 200 || !response.error.isEmpty())
         co_return fail(describe(response, secrets));
 
     QString error;
     const auto answer = decodeObject(response.body, &error);
     if (!answer)
         co_return fail(error);
-    auto user = UserModel::fromJson(*answer, serverUrl, serverName, &error);
+    auto user = UserModel::fromLoginAnswer(*answer, serverUrl, serverName, &error);
     if (!user)
         co_return fail(error);
     if (isRefusal(*answer))
@@ -131,8 +131,8 @@ QCoro::Task<std::optional<QString>> AuthApi::validateServerName(QString serverNa
     if (!isWebAddress(url))
         co_return fail(QStringLiteral("the vendor host is not a web address"));
 
-    const HttpResponse response = co_await HttpClient::instance().get(url);
-    if (response.status != 200)
+    const HttpResponse response = co_await HttpClient::instance().get(url, AnswerSize::Small);
+    if (response.status != 200 || !response.error.isEmpty())
         co_return fail(describe(response, {QString::fromUtf8(url.toEncoded())}));
 
     QString error;
@@ -153,12 +153,12 @@ QCoro::Task<LoginProbe> AuthApi::probeLogin(QString serverUrl, QString username,
                                             QString password, std::chrono::milliseconds limit)
 {
     const QByteArray address = loginAddress(serverUrl, username, password);
-    const QStringList secrets = loginSecrets(address, serverUrl, password);
+    const QStringList secrets = loginSecrets(address, serverUrl, username, password);
     const QUrl url = QUrl::fromEncoded(address, QUrl::StrictMode);
     if (!isWebAddress(url))
         co_return LoginProbe{LoginProbe::Failed, QStringLiteral("the address is not a web address")};
 
-    const HttpResponse response = co_await HttpClient::instance().get(url, limit);
+    const HttpResponse response = co_await HttpClient::instance().get(url, AnswerSize::Small, secrets, limit);
     if (response.status == 0)
         co_return LoginProbe{LoginProbe::Failed, safeError(response.error, secrets)};
     if (response.status != 200)

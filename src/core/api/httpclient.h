@@ -18,13 +18,23 @@ struct HttpResponse
     int status{0};      // HTTP status; 0 when no answer came (refused, dropped, DNS…)
     QByteArray body;
     QString error;      // transport failure text; empty when an HTTP answer arrived
+    bool tooLarge{false}; // the body passed the request's size limit and was cut off
 
     [[nodiscard]] bool isSuccess() const { return error.isEmpty() && status >= 200 && status < 300; }
 };
 
-// The one HTTP client of the program. Requests carry no time-out of their own
-// (a provider answering 200k entries slowly is still answering); certificates
-// are verified the ordinary way. Lives on the UI thread.
+// How large an answer may grow before the request is abandoned: a provider
+// that never stops sending must not fill the memory.
+enum class AnswerSize {
+    Small,   // sign-in, directory, programme guide: a few MB
+    Detail,  // one movie's or one series' details
+    List,    // catalogue lists: up to 512 MB (200k entries and more)
+};
+
+// The one HTTP client of the program. Requests carry no overall time-out (a
+// provider answering 200k entries slowly is still answering), but one that
+// receives no byte for idleTimeout() fails; certificates are verified the
+// ordinary way. Lives on the UI thread.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -35,9 +45,20 @@ public:
 
     // The URL is sent as given: callers that need an exact query encoding build
     // it encoded and pass it through QUrl::fromEncoded(…, QUrl::StrictMode).
-    // A positive limit bounds the whole exchange: past it the request is
+    // secrets (user name, password) are hidden by value in the error text.
+    // A positive time limit bounds the whole exchange: past it the request is
     // abandoned and answers as a failure (status 0) with a time-out error.
-    QCoro::Task<HttpResponse> get(QUrl url, std::chrono::milliseconds limit = {});
+    QCoro::Task<HttpResponse> get(QUrl url, AnswerSize size = AnswerSize::List,
+                                  QStringList secrets = {}, std::chrono::milliseconds timeLimit = {});
+
+    [[nodiscard]] static qint64 bodyLimit(AnswerSize size);
+    // Tests make the limits small; 0 restores the default.
+    static void setBodyLimitForTesting(AnswerSize size, qint64 bytes);
+
+    // Silence after which a request (here and in the image loader) gives up;
+    // a transfer that keeps flowing is never cut. 30 s unless a test sets it.
+    [[nodiscard]] static std::chrono::milliseconds idleTimeout();
+    static void setIdleTimeout(std::chrono::milliseconds timeout);
 
 private:
     HttpClient();

@@ -22,13 +22,6 @@ quint64 nextSequence()
     return ++sequence;
 }
 
-QString pathSegment(const std::optional<QString> &text)
-{
-    // Path-segment encoding: unreserved characters, sub-delimiters, ':' and '@'
-    // stay; '/', '?', '#', '%' and blanks are encoded.
-    return QString::fromLatin1(QUrl::toPercentEncoding(text.value_or(QString()), "!$&'()*+,;=:@"));
-}
-
 struct Credentials
 {
     QString server, user, password;
@@ -92,7 +85,7 @@ QByteArray IpTvApi::encodeQuery(const QList<std::pair<QString, std::optional<QSt
 
 QCoro::Task<ApiAnswer> IpTvApi::fetch(QString action,
                                       std::optional<std::pair<QString, std::optional<QString>>> extra,
-                                      bool logServer, QByteArray emptyBody)
+                                      bool logServer, QByteArray emptyBody, AnswerSize size)
 {
     ApiAnswer answer;
     const std::optional<UserModel> account = LocaleApi().getUser();
@@ -128,7 +121,8 @@ QCoro::Task<ApiAnswer> IpTvApi::fetch(QString action,
         co_return answer;
     }
 
-    HttpResponse response = co_await HttpClient::instance().get(url);
+    QStringList secrets{c.user, c.password};
+    HttpResponse response = co_await HttpClient::instance().get(url, size, std::move(secrets));
     answer.sequence = nextSequence();
     if (!response.error.isEmpty()) {
         answer.error = response.error;
@@ -145,25 +139,25 @@ QCoro::Task<ApiAnswer> IpTvApi::fetch(QString action,
 
 QCoro::Task<ApiAnswer> IpTvApi::fetchCategories(QString action)
 {
-    return fetch(action, std::nullopt, true, QByteArrayLiteral("[]"));
+    return fetch(action, std::nullopt, true, QByteArrayLiteral("[]"), AnswerSize::List);
 }
 
 QCoro::Task<ApiAnswer> IpTvApi::fetchLiveChannels(std::optional<QString> categoryId)
 {
     return fetch(QStringLiteral("get_live_streams"), std::pair{QStringLiteral("category_id"), categoryId},
-                 false, QByteArrayLiteral("[]"));
+                 false, QByteArrayLiteral("[]"), AnswerSize::List);
 }
 
 QCoro::Task<ApiAnswer> IpTvApi::fetchMovieChannels(std::optional<QString> categoryId)
 {
     return fetch(QStringLiteral("get_vod_streams"), std::pair{QStringLiteral("category_id"), categoryId},
-                 false, QByteArrayLiteral("[]"));
+                 false, QByteArrayLiteral("[]"), AnswerSize::List);
 }
 
 QCoro::Task<ApiAnswer> IpTvApi::fetchSeriesChannels(std::optional<QString> categoryId)
 {
     return fetch(QStringLiteral("get_series"), std::pair{QStringLiteral("category_id"), categoryId}, false,
-                 QByteArrayLiteral("[]"));
+                 QByteArrayLiteral("[]"), AnswerSize::List);
 }
 
 void IpTvApi::logFailure(const QString &label, const ApiAnswer &answer, const QString &error)
@@ -225,7 +219,7 @@ QCoro::Task<std::optional<MovieDetail>> IpTvApi::getMovieDetails(std::optional<Q
 {
     const QString label = QStringLiteral("Error Movie ") + vodId.value_or(QStringLiteral("null"));
     ApiAnswer answer = co_await fetch(QStringLiteral("get_vod_info"), std::pair{QStringLiteral("vod_id"), vodId},
-                                      false, QByteArrayLiteral("[]"));
+                                      false, QByteArrayLiteral("[]"), AnswerSize::Detail);
     if (!answer.ok) {
         logFailure(label, answer, answer.error);
         co_return std::nullopt;
@@ -241,7 +235,8 @@ QCoro::Task<std::optional<SerieDetails>> IpTvApi::getSerieDetails(std::optional<
 {
     const QString label = QStringLiteral("Error Serie ") + seriesId.value_or(QStringLiteral("null"));
     ApiAnswer answer = co_await fetch(QStringLiteral("get_series_info"),
-                                      std::pair{QStringLiteral("series_id"), seriesId}, false, QByteArray());
+                                      std::pair{QStringLiteral("series_id"), seriesId}, false, QByteArray(),
+                                      AnswerSize::Detail);
     if (!answer.ok) {
         logFailure(label, answer, answer.error);
         co_return std::nullopt;
@@ -257,7 +252,8 @@ QCoro::Task<QList<EpgModel>> IpTvApi::getEPGbyStreamId(std::optional<QString> st
 {
     const QString label = QStringLiteral("Error EPG ") + streamId.value_or(QStringLiteral("null"));
     ApiAnswer answer = co_await fetch(QStringLiteral("get_short_epg"),
-                                      std::pair{QStringLiteral("stream_id"), streamId}, false, QByteArray());
+                                      std::pair{QStringLiteral("stream_id"), streamId}, false, QByteArray(),
+                                      AnswerSize::Small);
     if (!answer.ok) {
         logFailure(label, answer, answer.error);
         co_return {};
@@ -275,21 +271,19 @@ QCoro::Task<QList<EpgModel>> IpTvApi::getEPGbyStreamId(std::optional<QString> st
 QString IpTvApi::liveStreamUrl(const QString &server, const QString &user, const QString &password,
                                const QString &streamId)
 {
-    return server + u'/' + pathSegment(user) + u'/' + pathSegment(password) + u'/' + streamId;
+    return liveStreamAddress(server, user, password, streamId);
 }
 
 QString IpTvApi::movieStreamUrl(const QString &server, const QString &user, const QString &password,
                                 const QString &streamId, const QString &extension)
 {
-    return server + QStringLiteral("/movie/") + pathSegment(user) + u'/' + pathSegment(password) + u'/'
-           + streamId + u'.' + extension;
+    return movieStreamAddress(server, user, password, streamId, extension);
 }
 
 QString IpTvApi::episodeStreamUrl(const QString &server, const QString &user, const QString &password,
                                   const QString &episodeId, const QString &extension)
 {
-    return server + QStringLiteral("/series/") + pathSegment(user) + u'/' + pathSegment(password) + u'/'
-           + episodeId + u'.' + extension;
+    return episodeStreamAddress(server, user, password, episodeId, extension);
 }
 
 QString IpTvApi::liveStreamUrl(const UserModel &account, const QString &streamId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/httpclient.h"
 #include "core/models/category.h"
 #include "core/models/channellive.h"
 #include "core/models/channelmovie.h"
@@ -78,9 +79,9 @@ public:
     // query component (blank as "+"); a parameter without value is its bare name.
     static QByteArray encodeQuery(const QList<std::pair<QString, std::optional<QString>>> &params);
 
-    // Stream addresses, from the signed-in account. User name and password are
-    // percent-encoded as path segments; a missing part is left empty (the
-    // player then fails to open the address).
+    // Stream addresses, from the signed-in account (see liveStreamAddress and
+    // its siblings): every part after the server is one encoded path segment;
+    // a missing part is left empty (the player then fails to open the address).
     [[nodiscard]] static QString liveStreamUrl(const UserModel &user, const QString &streamId);
     [[nodiscard]] static QString movieStreamUrl(const UserModel &user, const MovieDetail &movie);
     [[nodiscard]] static QString episodeStreamUrl(const UserModel &user, const Episode &episode);
@@ -95,7 +96,7 @@ public:
 
 private:
     static QCoro::Task<ApiAnswer> fetch(QString action, std::optional<std::pair<QString, std::optional<QString>>> extra,
-                                        bool logServer, QByteArray emptyBody);
+                                        bool logServer, QByteArray emptyBody, AnswerSize size);
 };
 
 template <typename T>

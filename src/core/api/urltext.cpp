@@ -30,6 +30,68 @@ QByteArray encodeQueryValue(const QString &value)
     return encoded;
 }
 
+QString encodePathSegment(const QString &text)
+{
+    // "." and ".." would be read as "this folder" and "the folder above".
+    if (text == QLatin1String("."))
+        return QStringLiteral("%2E");
+    if (text == QLatin1String(".."))
+        return QStringLiteral("%2E%2E");
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, "!$&'()*+,;=:@"));
+}
+
+QString liveStreamAddress(const QString &server, const QString &user, const QString &password,
+                          const QString &streamId)
+{
+    return server + u'/' + encodePathSegment(user) + u'/' + encodePathSegment(password) + u'/'
+           + encodePathSegment(streamId);
+}
+
+QString movieStreamAddress(const QString &server, const QString &user, const QString &password,
+                           const QString &streamId, const QString &extension)
+{
+    return server + QStringLiteral("/movie/") + encodePathSegment(user) + u'/'
+           + encodePathSegment(password) + u'/' + encodePathSegment(streamId) + u'.'
+           + encodePathSegment(extension);
+}
+
+QString episodeStreamAddress(const QString &server, const QString &user, const QString &password,
+                             const QString &episodeId, const QString &extension)
+{
+    return server + QStringLiteral("/series/") + encodePathSegment(user) + u'/'
+           + encodePathSegment(password) + u'/' + encodePathSegment(episodeId) + u'.'
+           + encodePathSegment(extension);
+}
+
+QStringList credentialsInAddress(const QString &address)
+{
+    QStringList found;
+    const auto add = [&found](const QString &value) {
+        if (!value.isEmpty() && !found.contains(value))
+            found.append(value);
+    };
+    // Split the text itself rather than a parsed path: a server prefix with a
+    // query or a fragment still ends in "/USER/PASS/ID" as built.
+    const QStringList segments = address.split(u'/');
+    if (segments.size() >= 6) { // scheme:, "", host, USER, PASS, ID at least
+        add(segments.at(segments.size() - 3));
+        add(segments.at(segments.size() - 2));
+    }
+    const QUrl url(address, QUrl::TolerantMode);
+    add(url.userName(QUrl::FullyEncoded));
+    add(url.password(QUrl::FullyEncoded));
+    const QByteArray query = url.query(QUrl::FullyEncoded).toUtf8();
+    for (const QByteArray &pair : query.split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QString key = decodeFormValue(pair.left(eq));
+        if (key == QLatin1String("username") || key == QLatin1String("password"))
+            add(QString::fromUtf8(pair.mid(eq + 1)));
+    }
+    return found;
+}
+
 std::optional<M3uLink> parseM3uUrl(const QString &link)
 {
     const QUrl url(link, QUrl::TolerantMode);

@@ -29,4 +29,28 @@ struct M3uLink
 // A query value percent-encoded the way providers decode it (a blank becomes "+").
 [[nodiscard]] QByteArray encodeQueryValue(const QString &value);
 
+// One path segment: unreserved characters, sub-delimiters, ':' and '@' stay;
+// '/', '?', '#', '%' and blanks are encoded, so the text can never end the
+// segment, start a query or a fragment.
+[[nodiscard]] QString encodePathSegment(const QString &text);
+
+// Stream addresses: server + ["/movie" | "/series"] + "/USER/PASS/ID[.EXT]".
+// The server prefix is used as given; every other part is one encoded path
+// segment, whatever the provider put in its ids and extensions.
+[[nodiscard]] QString liveStreamAddress(const QString &server, const QString &user,
+                                        const QString &password, const QString &streamId);
+[[nodiscard]] QString movieStreamAddress(const QString &server, const QString &user,
+                                         const QString &password, const QString &streamId,
+                                         const QString &extension);
+[[nodiscard]] QString episodeStreamAddress(const QString &server, const QString &user,
+                                           const QString &password, const QString &episodeId,
+                                           const QString &extension);
+
+// The credentials an address carries, as they stand in it (possibly
+// percent-encoded): the two segments before the last of a stream address
+// ("…/USER/PASS/ID"), the "username" and "password" query values, and a
+// "user:password@" part. Over-matching is harmless: the result only serves to
+// hide values in log lines and error texts.
+[[nodiscard]] QStringList credentialsInAddress(const QString &address);
+
 } // namespace orvane

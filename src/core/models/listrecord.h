@@ -99,7 +99,7 @@ public:
     // Reads a provider answer that must be a JSON list of objects. All or nothing.
     static bool readList(QByteArray &body, QList<Derived> &out, QString *error)
     {
-        if (body.size() >= ParallelBytes && readListInHalves(body, out))
+        if (body.size() >= parallelBytes() && readListInHalves(body, out))
             return true;
         QList<Derived> records;
         if (!json::readList(body, schema(), &appendRecord, &records, error))
@@ -107,6 +107,8 @@ public:
         out = std::move(records);
         return true;
     }
+    // The fuzzer makes every answer long enough to be read in halves.
+    static void setParallelBytesForTesting(qsizetype bytes) { parallelBytes() = bytes; }
     // Over bytes readable up to capacity (at least size + 64), e.g. a mapped file.
     static bool readList(std::string_view bytes, size_t capacity, QList<Derived> &out, QString *error)
     {
@@ -166,7 +168,11 @@ public:
 protected:
     // Long answers are read in two halves at once, one per core: a 200k-movie
     // category decodes in about half the time.
-    static constexpr qsizetype ParallelBytes = 4 * 1024 * 1024;
+    static qsizetype &parallelBytes()
+    {
+        static qsizetype bytes = 4 * 1024 * 1024;
+        return bytes;
+    }
 
     // False when the cut does not fall between two records of the list (or
     // either half does not read): the caller then reads the whole as usual.

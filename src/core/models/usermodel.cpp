@@ -145,8 +145,8 @@ ServerInfo ServerInfo::fromJson(const QJsonObject &json, const QString &serverUr
     info.timestampNow = parseString(json.value(QLatin1String("timestamp_now")));
     info.timeNow = parseString(json.value(QLatin1String("time_now")));
     info.process = parseString(json.value(QLatin1String("process")));
-    // A login answer carries no "server_url": the address signed in with is
-    // used; a stored record keeps its own.
+    // A stored record keeps its own address; a login answer never gets here
+    // with one (fromLoginAnswer), so it takes the address signed in with.
     info.serverUrl = parseString(json.value(QLatin1String("server_url")));
     if (!info.serverUrl)
         info.serverUrl = serverUrl;
@@ -196,6 +196,22 @@ std::optional<UserModel> UserModel::fromJson(const QJsonObject &json, const QStr
         return std::nullopt;
     }
     return model;
+}
+
+std::optional<UserModel> UserModel::fromLoginAnswer(QJsonObject answer, const QString &serverUrl,
+                                                    const std::optional<QString> &serverName,
+                                                    QString *error)
+{
+    const auto key = QLatin1String("server_info");
+    const QJsonValue server = answer.value(key);
+    if (server.isObject()) {
+        QJsonObject own = server.toObject();
+        own.remove(QLatin1String("server_url"));
+        answer.insert(key, own);
+    } else if (server.isNull() || server.isUndefined()) {
+        answer.insert(key, QJsonObject());
+    }
+    return fromJson(answer, serverUrl, serverName, error);
 }
 
 QJsonObject UserModel::toJson() const

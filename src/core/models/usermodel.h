@@ -54,6 +54,14 @@ struct UserModel
                                              QString *error = nullptr);
     // {"user_info": {...} | null, "server_info": {...} | null}, every value a
     // text or null ("allowed_output_formats" a list of texts or null).
+    // A provider's login answer: like fromJson, but the address the viewer
+    // signed in with always wins over any "server_url" in the answer (an answer
+    // must not move the account, with its password, to another host or scheme),
+    // and the account always carries our "server_info", also when the answer
+    // has none.
+    static std::optional<UserModel> fromLoginAnswer(QJsonObject answer, const QString &serverUrl,
+                                                    const std::optional<QString> &serverName,
+                                                    QString *error = nullptr);
     [[nodiscard]] QJsonObject toJson() const;
 
     friend bool operator==(const UserModel &, const UserModel &) = default;

@@ -2,15 +2,24 @@
 
 #include "core/util/logging.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLockFile>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <map>
 #include <memory>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane {
 
@@ -47,20 +56,80 @@ std::optional<QJsonObject> decodeObject(const QByteArray &bytes)
 
 } // namespace
 
+namespace {
+
+// Reads a whole file; false when it cannot be opened or read.
+bool readWhole(const QString &path, QByteArray *bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// The rename is only durable once the folder's entry is on disk too.
+bool syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Temporary files of writeFileAtomically for a container file (also those of
+// the backup) that a crash left behind.
+const QString kTempMarker = QStringLiteral(".tmp-");
+
+} // namespace
+
 bool writeFileAtomically(const QString &path, const QByteArray &data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // mkstemp creates the file for the user alone (0600): the container holds
+    // the password and stream addresses.
+    QByteArray temp = QFile::encodeName(path + kTempMarker) + "XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
         return false;
-    // The container holds the password and stream addresses.
-    file.setPermissions(kOwnerOnly);
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
+    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(temp.constData());
         return false;
     }
-    if (!file.commit())
-        return false;
-    return QFile::setPermissions(path, kOwnerOnly);
+    return syncFolder(QFileInfo(path).absolutePath());
+}
+
+QString checkDataDirectory(const QString &dir)
+{
+    struct stat info{};
+    if (::stat(QFile::encodeName(dir).constData(), &info) != 0)
+        return QStringLiteral("The data folder %1 cannot be used: %2").arg(dir, QString::fromLocal8Bit(strerror(errno)));
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("The data folder %1 is not a folder.").arg(dir);
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("The data folder %1 belongs to another user; it holds your password, so "
+                              "Orvane Player only uses a folder of your own.").arg(dir);
+    if (info.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("The data folder %1 can be changed by other users; it holds your password, so "
+                              "Orvane Player does not use it. Make it yours alone (chmod 700).").arg(dir);
+    return {};
 }
 
 void KeyValueStore::setDirectory(const QString &dir) { storeDirectory() = dir; }
@@ -109,41 +178,81 @@ QString KeyValueStore::backupPath() const
     return filePath() + QStringLiteral(".bak");
 }
 
+void KeyValueStore::removeCrashLeftovers() const
+{
+    const QDir dir(directory());
+    const QString base = QFileInfo(filePath()).fileName();
+    const QStringList leftovers = dir.entryList({base + kTempMarker + u'*', base + QStringLiteral(".bak") + kTempMarker + u'*'},
+                                                QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : leftovers)
+        QFile::remove(dir.filePath(name));
+}
+
+bool KeyValueStore::keepAside(const QString &path) const
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    const QString aside = path + QStringLiteral(".corrupt-")
+                          + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        return false;
+    qCDebug(lcStore).noquote() << "Error Read Store : damaged file kept as" << QFileInfo(aside).fileName();
+    return true;
+}
+
 void KeyValueStore::load()
 {
     if (!QDir().mkpath(directory()))
         qCDebug(lcStore) << "Error Open Store : cannot create the data folder";
     QFile::setPermissions(directory(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                            | QFileDevice::ExeOwner);
+    removeCrashLeftovers();
+    m_map = {};
 
-    QFile file(filePath());
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-
-    if (bytes.trimmed().isEmpty()) {
-        m_map = {};
+    // Only a missing file is a new container.
+    if (!QFileInfo::exists(filePath())) {
         writeFiles(QByteArrayLiteral("{}"));
         return;
     }
-    if (auto decoded = decodeObject(bytes)) {
-        m_map = *decoded;
-        return;
+    QByteArray bytes;
+    if (readWhole(filePath(), &bytes)) {
+        if (auto decoded = decodeObject(bytes)) {
+            m_map = *decoded;
+            return;
+        }
     }
 
+    // Empty, unreadable or damaged: the backup has the last good map. The
+    // damaged file goes aside rather than being overwritten.
     qCDebug(lcStore) << "Error Read Store : damaged container, restoring from backup:" << m_name;
-    QFile backup(backupPath());
     QByteArray backupBytes;
-    if (backup.open(QIODevice::ReadOnly))
-        backupBytes = backup.readAll().trimmed();
-    m_map = {};
-    if (!backupBytes.isEmpty() && backupBytes != "null") {
-        if (auto decoded = decodeObject(backupBytes))
-            m_map = *decoded;
+    std::optional<QJsonObject> restored;
+    if (readWhole(backupPath(), &backupBytes)) {
+        backupBytes = backupBytes.trimmed();
+        if (backupBytes.isEmpty() || backupBytes == "null")
+            restored = QJsonObject();
         else
-            qCDebug(lcStore) << "Error Read Store : damaged backup, starting empty:" << m_name;
+            restored = decodeObject(backupBytes);
     }
-    writeFiles(QJsonDocument(m_map).toJson(QJsonDocument::Compact));
+    if (!keepAside(filePath())) {
+        // Whatever is there is not ours to overwrite: this session keeps its
+        // changes in memory only.
+        qCDebug(lcStore) << "Error Read Store : cannot move the damaged file aside, not saving:" << m_name;
+        m_readOnly = true;
+        if (restored)
+            m_map = *restored;
+        return;
+    }
+    if (restored) {
+        m_map = *restored;
+        writeFiles(QJsonDocument(m_map).toJson(QJsonDocument::Compact));
+        return;
+    }
+    // Neither file can be read: both stay as they were, aside, and the
+    // container starts empty; nothing is written until something changes.
+    qCDebug(lcStore) << "Error Read Store : damaged backup, starting empty:" << m_name;
+    if (!keepAside(backupPath()))
+        m_readOnly = true;
 }
 
 QJsonValue KeyValueStore::read(const QString &key) const
@@ -181,6 +290,11 @@ bool KeyValueStore::flush()
 {
     if (!m_dirty)
         return true;
+    if (m_readOnly) {
+        m_dirty = false;
+        Q_EMIT persisted(false);
+        return false;
+    }
     m_dirty = false;
     const bool ok = writeFiles(QJsonDocument(m_map).toJson(QJsonDocument::Compact));
     Q_EMIT persisted(ok);
@@ -190,11 +304,20 @@ bool KeyValueStore::flush()
 bool KeyValueStore::writeFiles(const QByteArray &json)
 {
     // Another instance of the program writing the same container must not interleave.
+    // Never waits: the UI thread writes. A held lock (another process, since one
+    // instance runs per data folder) only postpones the update.
     QLockFile lock(filePath() + QStringLiteral(".lock"));
     lock.setStaleLockTime(5000);
-    if (!lock.tryLock(2000)) {
-        qCDebug(lcStore) << "Error Write Store : container is locked:" << m_name;
+    if (!lock.tryLock(0)) {
+        qCDebug(lcStore) << "Error Write Store : container is locked, retrying:" << m_name;
         m_dirty = true;
+        if (!m_retryScheduled) {
+            m_retryScheduled = true;
+            QTimer::singleShot(500, this, [this] {
+                m_retryScheduled = false;
+                flush();
+            });
+        }
         return false;
     }
     // The main file first, then the backup: at every moment one of the two

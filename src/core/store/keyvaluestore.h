@@ -51,6 +51,9 @@ Q_SIGNALS:
 private:
     explicit KeyValueStore(const QString &name);
     void load();
+    void removeCrashLeftovers() const;
+    // Renames a damaged file to NAME.corrupt-<time>; false when it could not.
+    bool keepAside(const QString &path) const;
     void scheduleUpdate();
     bool writeFiles(const QByteArray &json);
 
@@ -58,10 +61,16 @@ private:
     QJsonObject m_map;
     bool m_dirty{false};
     bool m_scheduled{false};
+    bool m_retryScheduled{false};
+    bool m_readOnly{false}; // damaged files could not be moved aside: never overwrite them
 };
 
-// The regular file-writing step: a new file beside the old one, renamed into
-// place, readable by the user alone.
+// The regular file-writing step: a new file beside the old one, flushed to
+// disk, renamed into place, the folder flushed too; readable by the user alone.
 bool writeFileAtomically(const QString &path, const QByteArray &data);
+
+// Empty when dir may hold the account: an existing folder owned by this user
+// that neither group nor others can write. Otherwise the message to show.
+[[nodiscard]] QString checkDataDirectory(const QString &dir);
 
 } // namespace orvane

@@ -18,4 +18,9 @@ namespace orvane {
 // request address ("/user/pass/…", "username=…&password=…", "//user:pass@host")
 // so that a line can be logged safely.
 QString redactSecrets(const QString &text);
+
+// Replaces every occurrence of each secret (a user name, a password) in text,
+// as it stands and in each percent-encoded form an address may carry it in,
+// then applies redactSecrets as a second line. Empty secrets are skipped.
+QString redactValues(QString text, const QStringList &secrets);
 }

@@ -1,4 +1,5 @@
 #include "core/api/authapi.h"
+#include "core/api/httpclient.h"
 #include "core/store/keyvaluestore.h"
 #include "core/util/appsettings.h"
 #include "helpers/fixedserver.h"
@@ -51,6 +52,7 @@ private Q_SLOTS:
         QVERIFY(m_sim->start(0));
         m_sim->setCredentials(QStringLiteral("demo"), kPassword);
         AppSettings::setVendorHost(m_sim->baseUrl());
+        HttpClient::setIdleTimeout(std::chrono::milliseconds(400));
     }
     void cleanup() { m_sim.reset(); }
 
@@ -130,6 +132,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << 0 << Fault::Body::Empty;
         QTest::newRow("wrong kind") << 0 << Fault::Body::WrongKind;
         QTest::newRow("dropped") << 0 << Fault::Body::Drop;
+        QTest::newRow("endless") << 0 << Fault::Body::Endless;
+        QTest::newRow("silent after the head") << 0 << Fault::Body::Stall;
     }
     void providerFaultsFail()
     {
@@ -191,14 +195,33 @@ private Q_SLOTS:
         checkLog(log, signedIn ? 0 : 1, "Error : ");
     }
 
-    void answerWithItsOwnServerUrlKeepsIt()
+    // The stored address is always the one signed in with: an answer can neither
+    // move the account (and its password) to another host or scheme, nor leave it
+    // without the "server_info" that reading it back needs.
+    void storedAccountKeepsTheSignInAddress_data()
     {
-        m_fixed.answer(200, json("{'user_info':{'auth':1},'server_info':{'server_url':'http://elsewhere:81'}}"));
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("another host") << json("{'user_info':{'auth':1},'server_info':{'server_url':'http://elsewhere:81'}}");
+        QTest::newRow("plain http") << json("{'user_info':{'auth':1},'server_info':{'server_url':'http://127.0.0.1'}}");
+        QTest::newRow("empty server_info") << json("{'user_info':{'auth':1},'server_info':{}}");
+        QTest::newRow("null server_info") << json("{'user_info':{'auth':1},'server_info':null}");
+        QTest::newRow("no server_info") << json("{'user_info':{'auth':1}}");
+        QTest::newRow("empty object") << json("{}");
+    }
+    void storedAccountKeepsTheSignInAddress()
+    {
+        QFETCH(QByteArray, body);
+        m_fixed.answer(200, body);
         AuthApi api;
-        const auto user = QCoro::waitFor(api.registerUser(QStringLiteral("u"), kPassword,
-                                                          m_fixed.baseUrl().toString(), QString()));
-        QVERIFY(user);
-        QCOMPARE(user->serverInfo->serverUrl, QStringLiteral("http://elsewhere:81"));
+        const QString address = m_fixed.baseUrl().toString();
+        const auto user = QCoro::waitFor(api.registerUser(QStringLiteral("u"), kPassword, address,
+                                                          QStringLiteral("demo")));
+        QVERIFY(user && user->serverInfo);
+        QCOMPARE(user->serverInfo->serverUrl, address);
+        const auto stored = LocaleApi().getUser();
+        QVERIFY(stored && stored->serverInfo);
+        QCOMPARE(stored->serverInfo->serverUrl, address);
+        QCOMPARE(stored->serverInfo->serverName, QStringLiteral("demo"));
     }
 
     void unusableAddressesSendNothing_data()
@@ -269,6 +292,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << 0 << Fault::Body::Empty;
         QTest::newRow("wrong kind") << 0 << Fault::Body::WrongKind;
         QTest::newRow("no answer") << 0 << Fault::Body::Drop;
+        QTest::newRow("endless") << 0 << Fault::Body::Endless;
+        QTest::newRow("silent after the head") << 0 << Fault::Body::Stall;
     }
     void directoryFaults()
     {

@@ -1,3 +1,4 @@
+#include "core/api/httpclient.h"
 #include "ui/imagecache.h"
 #include "providersim.h"
 
@@ -75,6 +76,35 @@ private Q_SLOTS:
         fetch(manager.get(), poster, &fromCache, &status);
         QCOMPARE(status, 200);
         QVERIFY(!fromCache);
+    }
+
+    // A picture server that goes silent frees the loader; one that keeps
+    // sending is never cut, however long it takes.
+    void silenceEndsAPictureButFlowDoesNot()
+    {
+        orvane::sim::ProviderSim sim;
+        QVERIFY(sim.start(0));
+        QTemporaryDir dir;
+        orvane::HttpClient::setIdleTimeout(std::chrono::milliseconds(300));
+        orvane::ImageCacheFactory factory(dir.filePath(u"images"_s));
+        std::unique_ptr<QNetworkAccessManager> manager(factory.create(nullptr));
+        const QUrl poster = sim.baseUrl().resolved(QUrl(u"/images/poster/1001.png"_s));
+
+        sim.setFault(u"/images/"_s, orvane::sim::Fault{0, 0, orvane::sim::Fault::Body::Stall});
+        std::unique_ptr<QNetworkReply> silent(manager->get(QNetworkRequest(poster)));
+        QSignalSpy silentDone(silent.get(), &QNetworkReply::finished);
+        QVERIFY(silentDone.wait(10000));
+        QVERIFY(silent->error() != QNetworkReply::NoError);
+
+        sim.setFault(u"/images/"_s, orvane::sim::Fault{0, 0, orvane::sim::Fault::Body::Endless});
+        std::unique_ptr<QNetworkReply> flowing(manager->get(QNetworkRequest(poster)));
+        qint64 received = 0;
+        connect(flowing.get(), &QNetworkReply::readyRead, this, [&] { received += flowing->readAll().size(); });
+        // Several idle periods' worth of a steady flow (6.4 MB/s from the simulator).
+        QTRY_VERIFY_WITH_TIMEOUT(received > 8 << 20 || flowing->isFinished(), 20000);
+        QVERIFY2(!flowing->isFinished(), qPrintable(flowing->errorString()));
+        flowing->abort();
+        orvane::HttpClient::setIdleTimeout(std::chrono::seconds(30));
     }
 
     void defaultFolderIsInTheUsersCache()

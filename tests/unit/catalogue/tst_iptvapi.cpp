@@ -74,7 +74,15 @@ class TstIpTvApi : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { m_env = std::make_unique<CatalogueEnv>(); }
+    void init()
+    {
+        m_env = std::make_unique<CatalogueEnv>();
+        // Small enough for the endless and silent answers to end quickly.
+        HttpClient::setIdleTimeout(std::chrono::milliseconds(400));
+        HttpClient::setBodyLimitForTesting(AnswerSize::Small, 1 << 20);
+        HttpClient::setBodyLimitForTesting(AnswerSize::Detail, 2 << 20);
+        HttpClient::setBodyLimitForTesting(AnswerSize::List, 3 << 20);
+    }
     void cleanup() { m_env.reset(); }
 
     void answersOfTheDemoProvider()
@@ -142,7 +150,8 @@ private Q_SLOTS:
             {"404", 404, Fault::Body::Normal},          {"500", 500, Fault::Body::Normal},
             {"garbage", 0, Fault::Body::Garbage},       {"truncated", 0, Fault::Body::Truncated},
             {"wrong kind", 0, Fault::Body::WrongKind},  {"dropped", 0, Fault::Body::Drop},
-            {"empty", 0, Fault::Body::Empty}};
+            {"empty", 0, Fault::Body::Empty},           {"endless", 0, Fault::Body::Endless},
+            {"stall", 0, Fault::Body::Stall}};
         for (const QString &op : kOps) {
             for (const auto &[name, status, body] : faults) {
                 // An empty 200 answer is an empty list for the list operations.
@@ -226,20 +235,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("ext");
         QTest::addColumn<QString>("live");
         QTest::addColumn<QString>("movie");
         QTest::addColumn<QString>("episode");
-        QTest::newRow("plain") << "u" << "p" << "http://H:8080/u/p/77" << "http://H:8080/movie/u/p/123.mkv"
-                               << "http://H:8080/series/u/p/30011.mp4";
+        QTest::newRow("plain") << "u" << "p" << "77" << "mkv" << "http://H:8080/u/p/77"
+                               << "http://H:8080/movie/u/p/77.mkv" << "http://H:8080/series/u/p/77.mkv";
         QTest::newRow("path segments encoded")
-            << "a b/c" << "p@ss%?#" << "http://H:8080/a%20b%2Fc/p@ss%25%3F%23/77"
-            << "http://H:8080/movie/a%20b%2Fc/p@ss%25%3F%23/123.mkv"
-            << "http://H:8080/series/a%20b%2Fc/p@ss%25%3F%23/30011.mp4";
+            << "a b/c" << "p@ss%?#" << "77" << "mkv" << "http://H:8080/a%20b%2Fc/p@ss%25%3F%23/77"
+            << "http://H:8080/movie/a%20b%2Fc/p@ss%25%3F%23/77.mkv"
+            << "http://H:8080/series/a%20b%2Fc/p@ss%25%3F%23/77.mkv";
+        // A provider's id or extension can neither start a query or a fragment
+        // nor climb out of the account's folder.
+        QTest::newRow("ids and extensions encoded")
+            << "u" << "p" << "../1?x=1#f" << "mp4?y/../z" << "http://H:8080/u/p/..%2F1%3Fx=1%23f"
+            << "http://H:8080/movie/u/p/..%2F1%3Fx=1%23f.mp4%3Fy%2F..%2Fz"
+            << "http://H:8080/series/u/p/..%2F1%3Fx=1%23f.mp4%3Fy%2F..%2Fz";
+        QTest::newRow("dot segments") << "." << ".." << ".." << "." << "http://H:8080/%2E/%2E%2E/%2E%2E"
+                                      << "http://H:8080/movie/%2E/%2E%2E/%2E%2E.%2E"
+                                      << "http://H:8080/series/%2E/%2E%2E/%2E%2E.%2E";
     }
     void streamAddresses()
     {
         QFETCH(QString, user);
         QFETCH(QString, password);
+        QFETCH(QString, id);
+        QFETCH(QString, ext);
         QFETCH(QString, live);
         QFETCH(QString, movie);
         QFETCH(QString, episode);
@@ -251,14 +273,19 @@ private Q_SLOTS:
         account.serverInfo->serverUrl = QStringLiteral("http://H:8080");
         MovieDetail detail;
         detail.movieData = MovieData{};
-        detail.movieData->streamId = QStringLiteral("123");
-        detail.movieData->containerExtension = QStringLiteral("mkv");
+        detail.movieData->streamId = id;
+        detail.movieData->containerExtension = ext;
         Episode ep;
-        ep.id = QStringLiteral("30011");
-        ep.containerExtension = QStringLiteral("mp4");
-        QCOMPARE(IpTvApi::liveStreamUrl(account, QStringLiteral("77")), live);
+        ep.id = id;
+        ep.containerExtension = ext;
+        QCOMPARE(IpTvApi::liveStreamUrl(account, id), live);
         QCOMPARE(IpTvApi::movieStreamUrl(account, detail), movie);
         QCOMPARE(IpTvApi::episodeStreamUrl(account, ep), episode);
+        // What the player is handed keeps the account's path: the id stays the last segment.
+        const QUrl url(movie, QUrl::StrictMode);
+        QVERIFY(url.isValid());
+        QVERIFY(url.query().isEmpty() && url.fragment().isEmpty());
+        QCOMPARE(url.path(QUrl::FullyEncoded).count(u'/'), 4);
     }
 
     void episodeAddressPlaysFromTheSimulator()

@@ -72,6 +72,32 @@ private Q_SLOTS:
         QVERIFY(!r.error.contains(QStringLiteral("password=demo")));
     }
 
+    // Silence ends a request after the idle time; a steady flow is never cut
+    // by it and ends only at the size limit, with the memory it had.
+    void silenceAndEndlessAnswers()
+    {
+        using orvane::AnswerSize;
+        HttpClient::setIdleTimeout(std::chrono::milliseconds(300));
+        HttpClient::setBodyLimitForTesting(AnswerSize::List, 8 << 20);
+
+        m_sim.setFault(QStringLiteral("get_live_categories"), Fault{0, 0, Fault::Body::Stall});
+        HttpResponse r = fetch(api());
+        QCOMPARE(r.status, 200);
+        QVERIFY(!r.isSuccess());
+        QVERIFY2(r.error.startsWith(QStringLiteral("no data for")), qPrintable(r.error));
+
+        // 8 MB at the simulator's pace take far longer than the idle time.
+        m_sim.setFault(QStringLiteral("get_live_categories"), Fault{0, 0, Fault::Body::Endless});
+        r = fetch(api());
+        QVERIFY(r.tooLarge);
+        QVERIFY(!r.isSuccess());
+        QVERIFY(r.body.isEmpty());
+        QVERIFY2(r.error.startsWith(QStringLiteral("the answer is larger than")), qPrintable(r.error));
+
+        HttpClient::setIdleTimeout(std::chrono::seconds(30));
+        HttpClient::setBodyLimitForTesting(AnswerSize::List, 0);
+    }
+
     void refusedConnection()
     {
         const HttpResponse r = fetch(QUrl(QStringLiteral("http://127.0.0.1:1/player_api.php?username=u&password=secret")));

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using orvane::KeyValueStore;
 
 namespace {
@@ -85,18 +88,37 @@ private Q_SLOTS:
         QCOMPARE(fav->read(QStringLiteral("bob-movies")).toString(), QStringLiteral("[{\"x\": 1}]"));
     }
 
+    // Only a missing file is a new container. An empty, unreadable or damaged
+    // one is restored from the backup and kept aside as NAME.corrupt-<time>;
+    // when neither can be read, both are kept aside and nothing is overwritten.
     void damagedFiles_data()
     {
         QTest::addColumn<QByteArray>("main");
         QTest::addColumn<QByteArray>("backup");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("good main") << QByteArray(R"({"a":1})") << QByteArray("junk") << QByteArray(R"({"a":1})");
-        QTest::newRow("damaged main, good backup") << QByteArray(R"({"a":1)") << QByteArray("  {\"b\":2}\n") << QByteArray(R"({"b":2})");
-        QTest::newRow("main not an object") << QByteArray("[1,2]") << QByteArray(R"({"b":2})") << QByteArray(R"({"b":2})");
-        QTest::newRow("both damaged") << QByteArray("{{{") << QByteArray("}}}") << QByteArray("{}");
-        QTest::newRow("damaged main, null backup") << QByteArray("{x") << QByteArray("null") << QByteArray("{}");
-        QTest::newRow("damaged main, no backup") << QByteArray("{x") << QByteArray() << QByteArray("{}");
-        QTest::newRow("empty main") << QByteArray("") << QByteArray(R"({"b":2})") << QByteArray("{}");
+        QTest::addColumn<QByteArray>("mainOnDisk");   // null: no file
+        QTest::addColumn<QStringList>("keptAside");   // contents of the .corrupt- files
+        const QByteArray none;
+        QTest::newRow("good main") << QByteArray(R"({"a":1})") << QByteArray("junk") << QByteArray(R"({"a":1})")
+                                   << QByteArray(R"({"a":1})") << QStringList{};
+        QTest::newRow("damaged main, good backup") << QByteArray(R"({"a":1)") << QByteArray("  {\"b\":2}\n")
+                                                   << QByteArray(R"({"b":2})") << QByteArray(R"({"b":2})")
+                                                   << QStringList{R"({"a":1)"};
+        QTest::newRow("main not an object") << QByteArray("[1,2]") << QByteArray(R"({"b":2})")
+                                            << QByteArray(R"({"b":2})") << QByteArray(R"({"b":2})")
+                                            << QStringList{"[1,2]"};
+        QTest::newRow("empty main, good backup") << QByteArray("") << QByteArray(R"({"b":2})")
+                                                 << QByteArray(R"({"b":2})") << QByteArray(R"({"b":2})")
+                                                 << QStringList{""};
+        QTest::newRow("blank main, good backup") << QByteArray(" \n") << QByteArray(R"({"b":2})")
+                                                 << QByteArray(R"({"b":2})") << QByteArray(R"({"b":2})")
+                                                 << QStringList{" \n"};
+        QTest::newRow("damaged main, null backup") << QByteArray("{x") << QByteArray("null") << QByteArray("{}")
+                                                   << QByteArray("{}") << QStringList{"{x"};
+        QTest::newRow("both damaged") << QByteArray("{{{") << QByteArray("}}}") << QByteArray("{}") << none
+                                      << QStringList{"{{{", "}}}"};
+        QTest::newRow("damaged main, no backup") << QByteArray("{x") << none << QByteArray("{}") << none
+                                                 << QStringList{"{x"};
     }
 
     void damagedFiles()
@@ -104,6 +126,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, main);
         QFETCH(QByteArray, backup);
         QFETCH(QByteArray, expected);
+        QFETCH(QByteArray, mainOnDisk);
+        QFETCH(QStringList, keptAside);
         const QString path = QDir(m_dir.path()).filePath(QStringLiteral("default.json"));
         writeRaw(path, main);
         if (!backup.isNull())
@@ -111,7 +135,71 @@ private Q_SLOTS:
         auto *store = KeyValueStore::open();
         QCOMPARE(QJsonDocument(store->all()).toJson(QJsonDocument::Compact), expected);
         // A restored container is written back at once, so the next start is clean.
-        QCOMPARE(readRaw(path), expected);
+        QCOMPARE(QFile::exists(path), !mainOnDisk.isNull());
+        QCOMPARE(readRaw(path), mainOnDisk);
+        QStringList aside;
+        const QDir dir(m_dir.path());
+        for (const QString &name : dir.entryList({QStringLiteral("default.json*.corrupt-*")}, QDir::Files))
+            aside << QString::fromUtf8(readRaw(dir.filePath(name)));
+        aside.sort();
+        keptAside.sort();
+        QCOMPARE(aside, keptAside);
+    }
+
+    // Temporary files that a crash left beside the containers go when they open.
+    void crashLeftoversAreRemoved()
+    {
+        const QDir dir(m_dir.path());
+        const QStringList leftovers{QStringLiteral("default.json.tmp-AbC123"), QStringLiteral("default.json.bak.tmp-x9Y8z7")};
+        for (const QString &name : leftovers)
+            writeRaw(dir.filePath(name), "{\"half");
+        writeRaw(dir.filePath(QStringLiteral("favorites.json.tmp-keep00")), "{}");
+        KeyValueStore::open();
+        for (const QString &name : leftovers)
+            QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
+        QVERIFY2(QFile::exists(dir.filePath(QStringLiteral("favorites.json.tmp-keep00"))),
+                 "another container's files are its own business");
+        auto *store = KeyValueStore::open();
+        store->write(QStringLiteral("user"), QStringLiteral("x"));
+        QVERIFY(store->flush());
+        QCOMPARE(dir.entryList({QStringLiteral("default.json*")}, QDir::Files),
+                 (QStringList{QStringLiteral("default.json"), QStringLiteral("default.json.bak")}));
+    }
+
+    // The account's folder must be the user's own and closed to others.
+    void dataFolderIsChecked_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("0700") << 0700 << true;
+        QTest::newRow("0755") << 0755 << true;
+        QTest::newRow("group writable") << 0770 << false;
+        QTest::newRow("others writable") << 0707 << false;
+        QTest::newRow("sticky world writable") << 01777 << false;
+    }
+    void dataFolderIsChecked()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, accepted);
+        const QString dir = m_dir.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(::chmod(QFile::encodeName(dir).constData(), mode_t(mode)) == 0);
+        const QString problem = orvane::checkDataDirectory(dir);
+        QCOMPARE(problem.isEmpty(), accepted);
+        if (!accepted)
+            QVERIFY2(problem.contains(dir), qPrintable(problem));
+    }
+
+    void dataFolderOfAnotherUserIsRefused()
+    {
+        if (::geteuid() != 0)
+            QSKIP("handing a folder to another user needs root");
+        const QString dir = m_dir.filePath(QStringLiteral("theirs"));
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0700) == 0);
+        QVERIFY(::chown(QFile::encodeName(dir).constData(), 65534, 65534) == 0);
+        QVERIFY2(orvane::checkDataDirectory(dir).contains(QStringLiteral("another user")),
+                 qPrintable(orvane::checkDataDirectory(dir)));
     }
 
     // Cut the power before each of the writes one update makes: whatever is on

@@ -47,6 +47,8 @@ class TstFullVideoController : public QObject
         controller->setStartPosition(start);
         controller->setSettleMs(20);
         controller->setSeekSettleMs(30);
+        // The test media are local files, which the app's player refuses.
+        controller->player()->setAllowLocalFiles(true);
         return controller;
     }
 

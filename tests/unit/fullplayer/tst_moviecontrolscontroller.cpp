@@ -43,7 +43,7 @@ class TstMovieControlsController : public QObject
     static Rig open(const QString &address, bool play = false)
     {
         Rig rig;
-        rig.player = std::make_unique<MpvPlayer>(MpvPlayer::Options{.nullAudio = true, .hwdec = u"no"_s});
+        rig.player = std::make_unique<MpvPlayer>(MpvPlayer::Options{.nullAudio = true, .hwdec = u"no"_s, .allowLocalFiles = true});
         QSignalSpy opened(rig.player.get(), &MpvPlayer::openFinished);
         rig.player->open(address, play);
         if (!opened.wait(10000) || !opened.at(0).at(0).toBool())

@@ -1,12 +1,19 @@
 #include "player/mpvplayer.h"
 
+#include "core/api/urltext.h"
 #include "core/util/logging.h"
+#include "helpers/selfsigned.h"
 #include "helpers/testmedia.h"
 #include "providersim.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -22,7 +29,8 @@ namespace {
 
 MpvPlayer::Options quiet()
 {
-    return {.nullAudio = true, .hwdec = QStringLiteral("no")};
+    // The test clips are local files.
+    return {.nullAudio = true, .hwdec = QStringLiteral("no"), .allowLocalFiles = true};
 }
 
 QStringList ids(const QList<MpvTrack> &tracks)
@@ -329,18 +337,30 @@ private Q_SLOTS:
         QVERIFY2(player.errorText().contains(QStringLiteral("404")), qPrintable(player.errorText()));
     }
 
+    void credentialsNeverReachTheLog_data()
+    {
+        QTest::addColumn<QString>("address");
+        // Wrong credentials in both places a stream address may carry them.
+        QUrl both(m_sim->baseUrl().toString() + QStringLiteral("/live/someuser/s3cretpw/101.ts"));
+        both.setUserName(QStringLiteral("someuser"));
+        both.setPassword(QStringLiteral("s3cretpw"));
+        QTest::newRow("user info and path") << both.toString();
+        // A server prefix with folders of its own, which no pattern can tell
+        // from the credentials: only the values themselves are hidden.
+        QTest::newRow("prefix with folders")
+            << movieStreamAddress(m_sim->baseUrl().toString() + QStringLiteral("/iptv/x"),
+                                  QStringLiteral("someuser"), QStringLiteral("s3cretpw"), QStringLiteral("1001"),
+                                  QStringLiteral("mkv"));
+    }
     void credentialsNeverReachTheLog()
     {
+        QFETCH(QString, address);
         g_playerLog.clear();
         g_previousHandler = qInstallMessageHandler(captureHandler);
-        // Wrong credentials in both places a stream address may carry them.
-        QUrl address(m_sim->baseUrl().toString() + QStringLiteral("/live/someuser/s3cretpw/101.ts"));
-        address.setUserName(QStringLiteral("someuser"));
-        address.setPassword(QStringLiteral("s3cretpw"));
         QString error;
         {
             MpvPlayer player(quiet());
-            QVERIFY(!QCoro::waitFor(player.openAsync(address.toString(), true)));
+            QVERIFY(!QCoro::waitFor(player.openAsync(address, true)));
             error = player.errorText();
             QTest::qWait(100); // late log lines of the failed open
         }
@@ -352,6 +372,87 @@ private Q_SLOTS:
             QVERIFY2(!line.contains(QStringLiteral("s3cretpw")), qPrintable(line));
             QVERIFY2(!line.contains(QStringLiteral("someuser")), qPrintable(line));
         }
+    }
+
+    // Only the web reaches libmpv; local files only for a player that asks.
+    void otherSchemesAreRefused_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("file") << QUrl::fromLocalFile(TestMedia::colours()).toString();
+        QTest::newRow("local path") << TestMedia::colours();
+        QTest::newRow("edl") << QStringLiteral("edl://%1,0,1").arg(TestMedia::colours());
+        QTest::newRow("av") << QStringLiteral("av://lavfi:testsrc");
+        QTest::newRow("lavfi") << QStringLiteral("lavfi://testsrc");
+        QTest::newRow("qrc") << QStringLiteral("qrc:/assets/images/icon.png");
+        QTest::newRow("memory") << QStringLiteral("memory://#EXTM3U");
+        QTest::newRow("no host") << QStringLiteral("http:///etc/hostname");
+    }
+    void otherSchemesAreRefused()
+    {
+        QFETCH(QString, address);
+        MpvPlayer player(MpvPlayer::Options{.nullAudio = true, .hwdec = QStringLiteral("no")});
+        QSignalSpy errors(&player, &MpvPlayer::errorOccurred);
+        QSignalSpy finished(&player, &MpvPlayer::openFinished);
+        player.open(address, true);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        QCOMPARE(finished.first().at(1).toString(),
+                 QStringLiteral("Unsupported Address: only http and https addresses can be played"));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(player.videoWidth(), 0);
+
+        // The same player opens a local clip once it opts in.
+        if (address == TestMedia::colours()) {
+            player.setAllowLocalFiles(true);
+            QVERIFY(QCoro::waitFor(player.openAsync(address, false)));
+        }
+    }
+
+    // Certificates are verified: an https stream from a server that no
+    // authority vouches for does not open.
+    void selfSignedHttpsFails()
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(QByteArray(kSelfSignedCertificate)));
+        tls.setPrivateKey(QSslKey(QByteArray(kSelfSignedKey), QSsl::Ec));
+        QVERIFY(!tls.localCertificate().isNull() && !tls.privateKey().isNull());
+        QSslServer server;
+        server.setSslConfiguration(tls);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        QFile clip(TestMedia::colours());
+        QVERIFY(clip.open(QIODevice::ReadOnly));
+        const QByteArray media = clip.readAll();
+        int served = 0;
+        connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [&] {
+            while (auto *socket = qobject_cast<QSslSocket *>(server.nextPendingConnection())) {
+                connect(socket, &QSslSocket::readyRead, socket, [&, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    ++served;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: video/x-matroska\r\nContent-Length: "
+                                  + QByteArray::number(media.size()) + "\r\nConnection: close\r\n\r\n" + media);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        const QString address = QStringLiteral("https://127.0.0.1:%1/movie/u/p/1.mkv").arg(server.serverPort());
+
+        // The server itself works for a client that accepts its certificate.
+        QNetworkAccessManager manager;
+        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(address)));
+        reply->ignoreSslErrors();
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        QVERIFY(done.wait(5000));
+        QCOMPARE(reply->readAll().size(), media.size());
+        reply->deleteLater();
+        QCOMPARE(served, 1);
+
+        MpvPlayer player(quiet());
+        QVERIFY(!QCoro::waitFor(player.openAsync(address, false)));
+        QVERIFY(!player.errorText().isEmpty());
+        QCOMPARE(player.videoWidth(), 0);
+        QCOMPARE(served, 1); // nothing was asked over the untrusted connection
     }
 
     void releaseWhileOpening()

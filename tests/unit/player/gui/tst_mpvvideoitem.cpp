@@ -23,7 +23,8 @@ namespace {
 
 MpvPlayer::Options quiet()
 {
-    return {.nullAudio = true, .hwdec = QStringLiteral("no")};
+    // The test clips are local files.
+    return {.nullAudio = true, .hwdec = QStringLiteral("no"), .allowLocalFiles = true};
 }
 
 bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
@@ -267,7 +268,7 @@ private Q_SLOTS:
                 property alias video: video
                 property string firstAudio: player.audioTracks[0].id
                 property int fill: video.fillMode
-                MpvPlayer { id: player }
+                MpvPlayer { id: player; allowLocalFiles: true }
                 MpvVideoItem { id: video; anchors.fill: parent; player: player; fillMode: MpvVideoItem.Fit }
                 WakeLock { active: true }
             })",

@@ -3,14 +3,15 @@ import Orvane
 
 // A picture from a provider's address, cropped to cover the box and faded in;
 // the film placeholder stands while it loads, when it fails and when the
-// address is not usable (absent, empty or "null" in any case), in which case
-// nothing is requested at all.
+// address is not usable (absent, empty, "null" in any case, or not an http or
+// https address: a provider must not make us read local files or resources),
+// in which case nothing is requested at all.
 Item {
     id: root
     // The address as the record holds it (text, null or undefined).
     property var address
     readonly property bool usable: typeof address === "string" && address.length > 0
-                                   && address.toLowerCase() !== "null"
+                                   && address.toLowerCase() !== "null" && /^https?:\/\/[^\/]/i.test(address)
     readonly property bool loaded: picture.status === Image.Ready
     readonly property alias status: picture.status
 
