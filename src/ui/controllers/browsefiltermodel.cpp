@@ -1,5 +1,7 @@
 #include "ui/controllers/browsefiltermodel.h"
 
+#include "core/models/usermodel.h"
+
 #include <QElapsedTimer>
 
 namespace orvane {
@@ -94,8 +96,12 @@ void BrowseFilterModel::sourceReset()
 void BrowseFilterModel::indexSome(int rows)
 {
     const int end = std::min(sourceRows(), m_indexedRows + rows);
-    for (int row = m_indexedRows; row < end; ++row)
-        m_index.append(m_role < 0 ? QString() : m_source->data(m_source->index(row, 0), m_role).toString());
+    for (int row = m_indexedRows; row < end; ++row) {
+        // A name that is missing, empty or "null" is searched as "": shown as
+        // held, it never matches a search text.
+        const QString name = m_role < 0 ? QString() : m_source->data(m_source->index(row, 0), m_role).toString();
+        m_index.append(isUsableText(name) ? name : QString());
+    }
     m_indexedRows = std::max(m_indexedRows, end);
 }
 
