@@ -1,5 +1,9 @@
 #include "player/mpvcore.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "core/util/logging.h"
 #include "player/mpvvideoitem.h"
 
@@ -126,6 +130,12 @@ std::shared_ptr<MpvCore> MpvCore::create(const Options &options)
 MpvCore::~MpvCore()
 {
     mpv_terminate_destroy(m_handle);
+#ifdef __GLIBC__
+    // An instance's threads leave their freed memory in malloc's per-thread
+    // pools, which are not given back on their own: channel after channel the
+    // process would grow by some 200 KB per player.
+    malloc_trim(0);
+#endif
 }
 
 bool MpvCore::claimRenderSlot(const void *owner, const std::shared_ptr<ItemRelay> &waiter)
