@@ -318,12 +318,20 @@ private Q_SLOTS:
         QTRY_VERIFY(current() && current()->objectName() == u"FavouriteScreen"_s);
         QTRY_VERIFY(!m_stack->property("busy").toBool());
         QQuickItem *favourites = current();
-        QCOMPARE(favourites->property("currentTab").toInt(), 0); // "Live"
-        for (int i = 0; i < 4 && !focusInside(u"liveGrid"_s); ++i) {
+        // Down to the tab row (a tab becomes current with the focus), Left to
+        // "Live", Down into its grid.
+        for (int i = 0; i < 4 && !focusInside(u"tabRow"_s); ++i) {
             key(Qt::Key_Down);
             QTest::qWait(50);
         }
-        QVERIFY(focusInside(u"liveGrid"_s));
+        QVERIFY(focusInside(u"tabRow"_s));
+        for (int i = 0; i < 3 && favourites->property("currentTab").toInt() != 0; ++i) {
+            key(Qt::Key_Left);
+            QTest::qWait(50);
+        }
+        QCOMPARE(favourites->property("currentTab").toInt(), 0);
+        key(Qt::Key_Down);
+        QTRY_VERIFY(focusInside(u"liveGrid"_s));
         key(Qt::Key_Return);
         QTRY_VERIFY(current() && current()->objectName() == u"fullVideoScreen"_s);
         QQuickItem *player = current();

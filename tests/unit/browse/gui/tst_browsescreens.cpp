@@ -60,6 +60,17 @@ class TestBrowseScreens : public QObject
     {
         return m_stack->property("currentItem").value<QQuickItem *>();
     }
+    // Tiles are the grid's visual children, not its QObject children.
+    static QQuickItem *findShown(QQuickItem *root, const QString &name)
+    {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = findShown(child, name))
+                return found;
+        }
+        return nullptr;
+    }
     void go(const QString &route) { run(u"Navigator.goNamed(\"%1\")"_s.arg(route)); }
     QString text(QQuickItem *screen, const QString &name) const
     {
@@ -184,7 +195,7 @@ private Q_SLOTS:
         QQuickItem *grid = current();
         QTRY_COMPARE_WITH_TIMEOUT(grid->property("view").toString(), u"list"_s, 10000);
         QQuickItem *name = nullptr;
-        QTRY_VERIFY((name = grid->findChild<QQuickItem *>(u"posterName"_s)));
+        QTRY_VERIFY((name = findShown(grid, u"posterName"_s)));
         const QString shown = QString(markup).replace(u"{base}"_s, m_sim.baseUrl().toString());
         QCOMPARE(name->property("text").toString(), shown);
         QCOMPARE(name->property("textFormat").toInt(), int(Qt::PlainText));
