@@ -35,6 +35,7 @@ FocusControl {
         anchors.rightMargin: 8
         height: implicitHeight + 10
         verticalAlignment: Text.AlignVCenter
+        textFormat: Text.PlainText
         text: typeof tile.name === "string" ? tile.name : ""
         color: "white"
         font: Theme.font(13, true)
