@@ -12,6 +12,7 @@
 //   mpv CLI        the whole command, from process start to exit;
 //   its load ...   mpv's own log: start of loading to its first frame shown.
 
+#include "mpvreference.h"
 #include "player/graphics.h"
 #include "player/mpvplayer.h"
 #include "player/mpvvideoitem.h"
@@ -30,14 +31,9 @@
 #include <memory>
 
 using namespace orvane;
+using bench::median;
 
 namespace {
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
 
 struct OursResult
 {
@@ -110,36 +106,6 @@ double measureMpv(const QString &address)
     return mpv.exitStatus() == QProcess::NormalExit && mpv.exitCode() == 0 ? elapsed : -1;
 }
 
-// mpv's own account of the same thing, from its timed log: from the moment the
-// file starts loading ("Running hook: ytdl_hook/on_load", the first step of a
-// load) to "first video frame after restart shown". Excludes process start,
-// script loading and exit. The command line gains only logging options.
-double measureMpvInternal(const QString &address)
-{
-    QProcess mpv;
-    mpv.setProgram(QStringLiteral("mpv"));
-    mpv.setArguments({QStringLiteral("--vo=null"), QStringLiteral("--ao=null"), QStringLiteral("--frames=1"),
-                      QStringLiteral("--msg-time"), QStringLiteral("--msg-level=cplayer=v"), address});
-    mpv.setProcessChannelMode(QProcess::MergedChannels);
-    QEventLoop loop;
-    QObject::connect(&mpv, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&mpv, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    mpv.start();
-    loop.exec();
-    double start = -1, shown = -1;
-    for (const QByteArray &line : mpv.readAll().split('\n')) {
-        const int close = line.indexOf(']');
-        if (!line.startsWith('[') || close < 0)
-            continue;
-        const double at = line.mid(1, close - 1).trimmed().toDouble();
-        if (start < 0 && line.contains("Running hook: ytdl_hook/on_load"))
-            start = at;
-        if (shown < 0 && line.contains("first video frame after restart shown"))
-            shown = at;
-    }
-    return start >= 0 && shown >= 0 ? (shown - start) * 1000.0 : -1;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -182,7 +148,7 @@ int main(int argc, char *argv[])
             const OursResult ours = measureOurs(&window, address);
             const double ready = measureOurs(&window, address, true).fromOpen;
             const double cli = measureMpv(address);
-            const double inside = measureMpvInternal(address);
+            const double inside = bench::mpvLoadToFirstFrameMs(address);
             if (ours.fromOpen < 0 || ready < 0 || cli < 0) {
                 std::fprintf(stderr, "%s: round %d failed\n", qPrintable(name), i + 1);
                 status = 1;

@@ -28,8 +28,7 @@ enum PropertyId : quint64 {
     PropSeeking,
     PropTimePos,
     PropDuration,
-    PropWidth,
-    PropHeight,
+    PropVideoParams,
     PropTrackList,
     PropEofReached,
     PropSeekable,
@@ -156,8 +155,10 @@ MpvPlayer::MpvPlayer(const Options &options, QObject *parent)
         {"seeking", PropSeeking},
         {"time-pos", PropTimePos},
         {"duration", PropDuration},
-        {"width", PropWidth},
-        {"height", PropHeight},
+        // Not "width"/"height", nor "video-params", which falls back to them:
+        // the container's declared size, known before any picture decodes.
+        // The output's parameters exist once a decoded frame has reached it.
+        {"video-out-params", PropVideoParams},
         {"track-list", PropTrackList},
         {"eof-reached", PropEofReached},
         {"seekable", PropSeekable},
@@ -552,8 +553,7 @@ void MpvPlayer::handleEvent(const mpv_event &event)
                                        std::pair{"track-list", PropTrackList},
                                        std::pair{"aid", PropAid},
                                        std::pair{"sid", PropSid},
-                                       std::pair{"width", PropWidth},
-                                       std::pair{"height", PropHeight}}) {
+                                       std::pair{"video-out-params", PropVideoParams}}) {
             mpv_node node{};
             if (mpv_get_property(handle, name, MPV_FORMAT_NODE, &node) >= 0) {
                 handleProperty(id, &node, MPV_FORMAT_NODE);
@@ -661,15 +661,14 @@ void MpvPlayer::handleProperty(quint64 id, const void *data, int format)
         m_durationKnown = has;
         setDuration(asDouble());
         break;
-    case PropWidth:
-    case PropHeight: {
+    case PropVideoParams: {
         if (!m_fileLoaded)
             break;
-        const int value = has && node->format == MPV_FORMAT_INT64 ? int(node->u.int64) : 0;
-        if (id == PropWidth)
-            setVideoSize(value, m_videoHeight);
-        else
-            setVideoSize(m_videoWidth, value);
+        const auto dimension = [&](const char *key) {
+            const mpv_node *value = has ? mapValue(*node, key) : nullptr;
+            return value && value->format == MPV_FORMAT_INT64 ? int(value->u.int64) : 0;
+        };
+        setVideoSize(dimension("w"), dimension("h"));
         break;
     }
     case PropEofReached: {

@@ -204,6 +204,8 @@ public:
             return Live::Missing;
         if (*it == u"stall")
             return Live::Stall;
+        if (*it == u"nopicture")
+            return Live::NoPicture;
         *folder = *it;
         return Live::Hls;
     }

@@ -27,7 +27,7 @@ public:
     [[nodiscard]] virtual QByteArray answer(const QString &action, const QUrlQuery &query,
                                             const QByteArray &base) const = 0;
 
-    enum class Live { Missing, Hls, Stall };
+    enum class Live { Missing, Hls, Stall, NoPicture };
     // What the live address of stream ID plays; FOLDER receives the media/live/ sub-folder.
     [[nodiscard]] virtual Live live(const QString &id, QString *folder) const = 0;
     [[nodiscard]] virtual bool hasMovie(const QString &id) const = 0;

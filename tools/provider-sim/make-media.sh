@@ -4,10 +4,12 @@
 #   episode.mkv / episode.mp4 8 s, 320x180, one audio track
 #   live/<channel>/seg-NNN.ts eight 1-second MPEG-TS segments per live channel, each
 #                             starting on a key frame, looped by the simulator's playlist
+#   nopicture.mkv             30 s: a video track whose header declares 320x180 but whose
+#                             frames carry no picture data (slices removed), plus audio
 # A stamp file makes later runs free; bump VERSION when the output changes.
 set -euo pipefail
 OUT=${1:-build/media}
-VERSION=4
+VERSION=5
 if [ -f "$OUT/.stamp" ] && [ "$(cat "$OUT/.stamp")" = "$VERSION" ]; then
   exit 0
 fi
@@ -73,5 +75,13 @@ make_live() { # $1 channel folder, $2 video source, $3 tone
 make_live a testsrc 500
 make_live b rgbtestsrc 700
 make_live c smptehdbars 900
+
+# A stream that looks fine to a demuxer (size, codec, timestamps) and never decodes
+# to a picture: only the parameter sets survive, every slice is dropped.
+"${FF[@]}" \
+  -f lavfi -i "testsrc=size=320x180:rate=25:duration=30" \
+  -f lavfi -i "sine=frequency=300:sample_rate=48000:duration=30" \
+  -map 0:v -map 1:a "${VENC[@]}" -b:v 250k -bsf:v "filter_units=remove_types=1|5" \
+  -c:a aac -b:a 64k -ac 2 "$OUT/nopicture.mkv"
 
 echo "$VERSION" >"$OUT/.stamp"

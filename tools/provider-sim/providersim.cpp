@@ -507,6 +507,9 @@ void ProviderSim::handle(const QHttpServerRequest &request, QTcpSocket *socket)
             case Catalogue::Live::Stall:
                 reply = Reply{200, "video/mp2t", {}, {}, true};
                 break;
+            case Catalogue::Live::NoPicture:
+                reply = fileReply(m_mediaDir + u"/nopicture.mkv"_s, mediaType(u"mkv"_s), request.value("Range"));
+                break;
             case Catalogue::Live::Hls: {
                 // A live playlist computed from the wall clock: always the last few seconds,
                 // never an end, so every client joins at "now" and keeps going.

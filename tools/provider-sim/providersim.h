@@ -79,6 +79,9 @@ public:
     static constexpr int kLiveId = 101;            // live HLS, picture within a second
     static constexpr int kLiveId2 = 102;           // second live HLS channel
     static constexpr int kLiveStallId = 199;       // answers 200 and never delivers a byte
+    static constexpr int kLiveMissingId = 198;     // answers 404
+    static constexpr int kLiveNoPictureId = 197;   // a declared 320x180 video track that never decodes
+    static constexpr int kLiveNamelessId = 196;    // no name, no logo; plays; its guide answer is no list
 
 Q_SIGNALS:
     void requestReceived(const QString &pathAndQuery);

@@ -24,4 +24,10 @@ struct EpgModel
     bool operator==(const EpgModel &) const = default;
 };
 
+// A guide title or description as shown: the text read as standard Base64
+// (RFC 4648: its alphabet only, whole groups of four, padding only at the end,
+// unused bits zero) whose bytes are well-formed UTF-8. "" for anything else,
+// including the "null" of a missing field, which is valid Base64 but not UTF-8.
+[[nodiscard]] QString decodeGuideText(const QString &text);
+
 } // namespace orvane

@@ -272,6 +272,21 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(player.videoWidth(), 320, 3000);
     }
 
+    // A container that declares its picture size before any frame decodes
+    // must not look like arriving video: callers wait on the width for that.
+    void declaredSizeWithoutPictureIsNoWidth()
+    {
+        MpvPlayer player(quiet());
+        QSignalSpy width(&player, &MpvPlayer::videoWidthChanged);
+        QVERIFY(QCoro::waitFor(player.openAsync(live(ProviderSim::kLiveNoPictureId), true)));
+        QCOMPARE(player.videoWidth(), 0);
+        // Its sound plays on: well past the moment a picture would have come.
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 1.5, 5000);
+        QCOMPARE(player.videoWidth(), 0);
+        QCOMPARE(width.count(), 0);
+        QVERIFY(player.errorText().isEmpty());
+    }
+
     void networkMovieIsNotLive()
     {
         MpvPlayer player(quiet());

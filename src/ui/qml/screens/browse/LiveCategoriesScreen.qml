@@ -18,7 +18,11 @@ BrowsePage {
     tile: Component {
         BrowseCategoryCell {
             browsePage: screen // qmllint disable unqualified
-            onChosen: (categoryId) => screen.openScreen("LiveChannelsScreen", { categoryId: categoryId })
+            onChosen: (categoryId) => screen.openScreen(channelsScreen, { categoryId: categoryId })
         }
+    }
+    Component {
+        id: channelsScreen
+        LiveChannelsScreen { categoryId: "" }
     }
 }

@@ -14,6 +14,10 @@ Item {
                                    && address.toLowerCase() !== "null" && /^https?:\/\/[^\/]/i.test(address)
     readonly property bool loaded: picture.status === Image.Ready
     readonly property alias status: picture.status
+    // The live logos are fitted inside their box on a dish placeholder.
+    property string placeholderIcon: "film"
+    property real placeholderSize: 40
+    property bool fitInside: false
 
     clip: true
 
@@ -24,8 +28,8 @@ Item {
         visible: !root.loaded || picture.opacity < 1
         BrowseIcon {
             anchors.centerIn: parent
-            size: 40
-            name: "film"
+            size: root.placeholderSize
+            name: root.placeholderIcon
             color: "#9E9E9E"
         }
     }
@@ -38,7 +42,7 @@ Item {
         // (the name's line finding its height) starts no second load; a poster
         // wall stays light on memory.
         sourceSize.width: Math.ceil(root.width / 32) * 32
-        fillMode: Image.PreserveAspectCrop
+        fillMode: root.fitInside ? Image.PreserveAspectFit : Image.PreserveAspectCrop
         asynchronous: true
         cache: true
         opacity: status === Image.Ready ? 1 : 0

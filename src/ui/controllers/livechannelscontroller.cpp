@@ -1,0 +1,345 @@
+#include "livechannelscontroller.h"
+
+#include "core/api/iptvapi.h"
+#include "core/util/logging.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace orvane {
+
+namespace {
+LiveChannelsController::Timings g_defaultTimings;
+}
+
+void LiveChannelsController::setDefaultTimings(const Timings &timings)
+{
+    g_defaultTimings = timings;
+}
+
+LiveChannelsController::Timings LiveChannelsController::defaultTimings()
+{
+    return g_defaultTimings;
+}
+
+LiveChannelsController::LiveChannelsController(QObject *parent)
+    : QObject(parent)
+    , m_shown(new BrowseFilterModel(this))
+    , m_timings(g_defaultTimings)
+    , m_factory([](QObject *owner) { return new MpvPlayer(owner); })
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        switch (m_step) {
+        case Step::Settling:
+            onSettled();
+            break;
+        case Step::WaitingPicture:
+            onPictureTimeout();
+            break;
+        case Step::Starting:
+            onStart();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+LiveChannelsController::~LiveChannelsController()
+{
+    close();
+}
+
+void LiveChannelsController::setChannels(ChannelsBloc *channels)
+{
+    if (channels == m_channels)
+        return;
+    m_channels = channels;
+    m_shown->setSourceModel(channels ? channels->liveChannelsModel() : nullptr);
+    Q_EMIT holdersChanged();
+}
+
+void LiveChannelsController::setAuth(AuthBloc *auth)
+{
+    if (auth == m_auth)
+        return;
+    m_auth = auth;
+    Q_EMIT holdersChanged();
+}
+
+void LiveChannelsController::setVideo(VideoCubit *video)
+{
+    if (video == m_video)
+        return;
+    m_video = video;
+    Q_EMIT holdersChanged();
+}
+
+void LiveChannelsController::setFavorites(FavoritesCubit *favorites)
+{
+    if (favorites == m_favorites)
+        return;
+    disconnect(m_favoritesConnection);
+    m_favorites = favorites;
+    if (favorites)
+        m_favoritesConnection =
+            connect(favorites, &FavoritesCubit::stateChanged, this, &LiveChannelsController::updateFavorite);
+    updateFavorite();
+    Q_EMIT holdersChanged();
+}
+
+namespace {
+
+// A field's plain text form: the record holds "null" for a missing value.
+QString held(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("null") : text;
+}
+
+} // namespace
+
+QString LiveChannelsController::selectedName() const
+{
+    return m_channel ? held(m_channel->name()) : QString();
+}
+
+QString LiveChannelsController::selectedStreamId() const
+{
+    return m_channel ? held(m_channel->streamId()) : QString();
+}
+
+void LiveChannelsController::load(const QString &categoryId)
+{
+    if (m_channels)
+        m_channels->getLiveChannels(categoryId, TypeCategory::Live);
+}
+
+void LiveChannelsController::activate(int position)
+{
+    if (position == m_position && m_player) {
+        if (m_video)
+            m_video->changeUrlVideo(true);
+        return;
+    }
+    if (!m_channels || m_channels->state() != ChannelsBloc::ChannelsLiveSuccess)
+        return;
+    const int row = m_shown->sourceRow(position);
+    const auto &records = m_channels->liveChannels();
+    if (row < 0 || row >= records.size())
+        return;
+    selectChannel(records.at(row), position);
+}
+
+std::optional<int> LiveChannelsController::shownPosition(int step) const
+{
+    if (m_closed || m_busy || !m_channels || m_channels->state() != ChannelsBloc::ChannelsLiveSuccess
+        || !m_channel)
+        return std::nullopt;
+    const int count = m_shown->count();
+    if (count == 0)
+        return std::nullopt;
+    if (step > 0)
+        return (m_position + 1) % count;
+    // A later search may have shortened the list below the selection: the
+    // channel before it is then the last one shown.
+    return m_position <= 0 ? count - 1 : std::min(m_position - 1, count - 1);
+}
+
+void LiveChannelsController::goToNextChannel()
+{
+    if (const auto p = shownPosition(+1))
+        selectChannel(m_channels->liveChannels().at(m_shown->sourceRow(*p)), *p);
+}
+
+void LiveChannelsController::goToPreviousChannel()
+{
+    if (const auto p = shownPosition(-1))
+        selectChannel(m_channels->liveChannels().at(m_shown->sourceRow(*p)), *p);
+}
+
+void LiveChannelsController::search(const QString &text)
+{
+    const QString lower = text.toLower();
+    m_shown->setQuery(lower);
+    if (lower == m_searchText)
+        return;
+    m_searchText = lower;
+    Q_EMIT searchTextChanged();
+}
+
+void LiveChannelsController::toggleFavorite()
+{
+    if (!m_channel || !m_favorites)
+        return;
+    m_favorites->addLive(*m_channel, !m_favorite);
+    updateFavorite();
+}
+
+bool LiveChannelsController::back()
+{
+    if (m_video && m_video->fullScreen()) {
+        m_video->changeUrlVideo(false);
+        return true;
+    }
+    close();
+    return false;
+}
+
+void LiveChannelsController::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_timer.stop();
+    m_step = Step::Idle;
+    disposePending();
+    disposePlayer(m_player);
+    m_busy = false;
+}
+
+// The switch: settle, open paused, wait for the first picture, wait a moment,
+// play, hand over. Each step runs from the one timer or the player's signals,
+// so closing the screen cancels whichever is pending.
+void LiveChannelsController::selectChannel(const ChannelLive &channel, int position)
+{
+    if (m_closed || m_busy)
+        return;
+    setBusy(true);
+    if (!m_auth || m_auth->state() != AuthBloc::AuthSuccess || !m_auth->user()) {
+        setBusy(false);
+        return;
+    }
+    m_address = IpTvApi::liveStreamUrl(*m_auth->user(), held(channel.streamId()));
+    disposePlayer(m_player);
+    m_failed = false;
+    m_position = position;
+    m_channel = channel;
+    updateFavorite();
+    publish();
+    m_step = Step::Settling;
+    m_timer.start(m_timings.settleMs);
+}
+
+void LiveChannelsController::onSettled()
+{
+    m_pending = m_factory(this);
+    ++m_livePlayers;
+    // The 6 s cover the open too: an address whose server accepts the
+    // connection and then sends nothing would otherwise hold the switch (and
+    // drop every pick) until the network time-out.
+    m_step = Step::WaitingPicture;
+    m_timer.start(m_timings.pictureTimeoutMs);
+    connect(m_pending, &MpvPlayer::openFinished, this, &LiveChannelsController::onOpened);
+    connect(m_pending, &MpvPlayer::videoWidthChanged, this, &LiveChannelsController::onPictureCheck);
+    // The view's picture claims the player now; the open then waits for its
+    // render context.
+    if (!m_closed)
+        Q_EMIT openingPlayerChanged();
+    if (m_pending)
+        m_pending->open(m_address, false);
+}
+
+void LiveChannelsController::onOpened(bool ok, const QString &error)
+{
+    if (m_step != Step::WaitingPicture || !m_pending || ok)
+        return;
+    qCDebug(lcUi).noquote() << QStringLiteral("Channel Selection Error: ")
+            + redactSecrets(error.isEmpty() ? QStringLiteral("Open Failed") : error);
+    failSwitch();
+}
+
+void LiveChannelsController::onPictureCheck()
+{
+    if (m_step != Step::WaitingPicture || !m_pending || m_pending->videoWidth() < 1)
+        return;
+    disconnect(m_pending, nullptr, this, nullptr);
+    Q_EMIT pictureArrived();
+    m_step = Step::Starting;
+    m_timer.start(m_timings.startDelayMs);
+}
+
+void LiveChannelsController::onPictureTimeout()
+{
+    qCDebug(lcUi).noquote() << "Channel Connection Timeout: No Video Stream In 6 Seconds";
+    failSwitch();
+}
+
+void LiveChannelsController::onStart()
+{
+    m_pending->play();
+    m_player = std::exchange(m_pending, nullptr);
+    m_failed = false;
+    publish();
+    if (!m_closed)
+        Q_EMIT openingPlayerChanged();
+    endSwitch(true);
+}
+
+void LiveChannelsController::failSwitch()
+{
+    m_timer.stop();
+    disposePending();
+    m_failed = true;
+    publish();
+    endSwitch(false);
+}
+
+void LiveChannelsController::endSwitch(bool ok)
+{
+    m_step = Step::Idle;
+    setBusy(false);
+    Q_EMIT switchFinished(ok);
+}
+
+void LiveChannelsController::disposePending()
+{
+    if (!m_pending)
+        return;
+    disposePlayer(m_pending);
+    if (!m_closed)
+        Q_EMIT openingPlayerChanged();
+}
+
+void LiveChannelsController::disposePlayer(MpvPlayer *&player)
+{
+    if (!player)
+        return;
+    MpvPlayer *gone = std::exchange(player, nullptr);
+    disconnect(gone, nullptr, this, nullptr);
+    // Both are synchronous and cannot fail: libmpv is told to stop and its
+    // handle is freed (the picture item lets go of its own reference).
+    gone->stop();
+    gone->release();
+    --m_livePlayers;
+    // Not deleted on the spot: the item drawing it may still be reading it
+    // in this turn of the event loop.
+    gone->deleteLater();
+}
+
+void LiveChannelsController::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
+void LiveChannelsController::publish()
+{
+    if (m_closed)
+        return;
+    ++m_revision;
+    Q_EMIT changed();
+}
+
+void LiveChannelsController::updateFavorite()
+{
+    const bool favorite = m_channel && m_favorites && m_favorites->isFavoriteLive(held(m_channel->streamId()));
+    if (favorite == m_favorite)
+        return;
+    m_favorite = favorite;
+    Q_EMIT favoriteChanged();
+}
+
+} // namespace orvane

@@ -1,0 +1,343 @@
+#include "streamplayercontroller.h"
+
+#include "core/util/logging.h"
+
+#include <algorithm>
+#include <array>
+
+namespace orvane {
+
+namespace {
+
+// 16:9, 4:3, 2.39:1, 1.85:1, 16:10.
+constexpr std::array<double, 5> kAspectRatios{1.7777777777777777, 1.3333333333333333, 2.39, 1.85, 1.6};
+
+StreamPlayerController::Timings g_defaultTimings;
+
+} // namespace
+
+void StreamPlayerController::setDefaultTimings(const Timings &timings)
+{
+    g_defaultTimings = timings;
+}
+
+StreamPlayerController::Timings StreamPlayerController::defaultTimings()
+{
+    return g_defaultTimings;
+}
+
+StreamPlayerController::StreamPlayerController(QObject *parent) : QObject(parent), m_timings(g_defaultTimings)
+{
+    m_hideTimer.setSingleShot(true);
+    m_connectionTimer.setSingleShot(true);
+    connect(&m_hideTimer, &QTimer::timeout, this, [this] { setControlsShown(false); });
+    connect(&m_connectionTimer, &QTimer::timeout, this, [this] {
+        if (m_status != Connecting)
+            return;
+        m_videoCheckTimer.stop();
+        setStatus(Failed);
+    });
+    connect(&m_videoCheckTimer, &QTimer::timeout, this, [this] {
+        if (m_status == Connecting)
+            statusCheck();
+        else
+            m_videoCheckTimer.stop();
+    });
+}
+
+StreamPlayerController::~StreamPlayerController()
+{
+    disconnectPlayer();
+}
+
+void StreamPlayerController::setPlayer(MpvPlayer *player)
+{
+    if (player == m_player)
+        return;
+    m_player = player;
+    Q_EMIT playerChanged();
+    reset();
+}
+
+void StreamPlayerController::setChannelName(const QString &name)
+{
+    if (name == m_channelName)
+        return;
+    m_channelName = name;
+    Q_EMIT channelNameChanged();
+    reset();
+}
+
+void StreamPlayerController::setFailedFlag(bool failed)
+{
+    if (failed == m_failedFlag)
+        return;
+    m_failedFlag = failed;
+    Q_EMIT failedFlagChanged();
+    reset();
+}
+
+void StreamPlayerController::setFullScreen(bool fullScreen)
+{
+    if (fullScreen == m_fullScreen)
+        return;
+    m_fullScreen = fullScreen;
+    Q_EMIT fullScreenChanged();
+}
+
+void StreamPlayerController::setHasNext(bool has)
+{
+    if (has == m_hasNext)
+        return;
+    m_hasNext = has;
+    Q_EMIT actionsChanged();
+}
+
+void StreamPlayerController::setHasPrevious(bool has)
+{
+    if (has == m_hasPrevious)
+        return;
+    m_hasPrevious = has;
+    Q_EMIT actionsChanged();
+}
+
+void StreamPlayerController::setVideo(VideoCubit *video)
+{
+    if (video == m_video)
+        return;
+    m_video = video;
+    Q_EMIT videoChanged();
+}
+
+StreamPlayerController::View StreamPlayerController::view() const
+{
+    if (m_failedFlag || m_status == Failed)
+        return FailureView;
+    if (m_status == Connecting || !m_player)
+        return ConnectingView;
+    return PlayerView;
+}
+
+double StreamPlayerController::aspectRatio() const
+{
+    return kAspectRatios.at(size_t(m_aspectPosition));
+}
+
+void StreamPlayerController::componentComplete()
+{
+    start();
+}
+
+void StreamPlayerController::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    restartHideTimer();
+    begin();
+}
+
+void StreamPlayerController::reset()
+{
+    if (!m_started)
+        return;
+    disconnectPlayer();
+    stopWaiting();
+    setStatus(Connecting);
+    begin();
+}
+
+// The part of the start that a reset repeats: the failed flag, the player's
+// events, the connection time-out and the periodic check.
+void StreamPlayerController::begin()
+{
+    if (m_failedFlag) {
+        stopWaiting();
+        setStatus(Failed);
+    }
+    if (MpvPlayer *player = m_player) {
+        m_listeners << connect(player, &MpvPlayer::playingChanged, this, [this](bool playing) {
+            if (playing && m_status == Connecting)
+                statusCheck();
+        });
+        m_listeners << connect(player, &MpvPlayer::errorOccurred, this, [this](const QString &text) {
+            if (text.isEmpty())
+                return;
+            qCDebug(lcUi).noquote() << QStringLiteral("Stream Error: ") + redactSecrets(text);
+            stopWaiting();
+            setStatus(Failed);
+        });
+        m_listeners << connect(player, &MpvPlayer::bufferingChanged, this, [this](bool buffering) {
+            if (!buffering && m_status == Connecting)
+                statusCheck();
+        });
+        m_listeners << connect(player, &MpvPlayer::videoWidthChanged, this, [this](int width) {
+            if (width > 0 && m_status == Connecting) {
+                stopWaiting();
+                setStatus(Playing);
+            }
+        });
+        m_listeners << connect(player, &MpvPlayer::playingChanged, this, [this] {
+            // From the first value on, the icon follows the player.
+            m_sawPlaying = true;
+            updateShowsPause();
+        });
+    }
+    m_sawPlaying = false;
+    updateShowsPause();
+    m_connectionTimer.start(m_timings.connectionTimeoutMs);
+    m_videoCheckTimer.start(m_timings.videoCheckMs);
+    // A player handed over with its picture already showing need not wait
+    // for the first periodic check.
+    statusCheck();
+}
+
+void StreamPlayerController::statusCheck()
+{
+    if (m_player && m_player->videoWidth() > 0 && m_status == Connecting) {
+        stopWaiting();
+        setStatus(Playing);
+    }
+}
+
+void StreamPlayerController::setStatus(Status status)
+{
+    const View before = view();
+    if (status != m_status) {
+        m_status = status;
+        Q_EMIT statusChanged();
+    }
+    if (view() != before)
+        Q_EMIT viewChanged();
+}
+
+void StreamPlayerController::stopWaiting()
+{
+    m_connectionTimer.stop();
+    m_videoCheckTimer.stop();
+}
+
+void StreamPlayerController::disconnectPlayer()
+{
+    for (const auto &connection : std::as_const(m_listeners))
+        disconnect(connection);
+    m_listeners.clear();
+}
+
+void StreamPlayerController::updateShowsPause()
+{
+    const bool pause = m_player && (!m_sawPlaying || m_player->isPlaying());
+    if (pause == m_showsPause)
+        return;
+    m_showsPause = pause;
+    Q_EMIT showsPauseChanged();
+}
+
+bool StreamPlayerController::handleKey(int key)
+{
+    if (key == Qt::Key_Left && m_fullScreen) {
+        previous();
+        return true;
+    }
+    if (key == Qt::Key_Right && m_fullScreen) {
+        next();
+        return true;
+    }
+    if (key == Qt::Key_Escape || key == Qt::Key_Back || key == Qt::Key_Backspace) {
+        // Outside full-screen mode the screen's own back handling must see
+        // the key too: there it leaves the screen.
+        const bool wasFullScreen = m_fullScreen;
+        exit();
+        return wasFullScreen;
+    }
+    if (!m_controlsShown) {
+        showControls();
+        return false;
+    }
+    restartHideTimer();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        focusStep(key == Qt::Key_Up ? 1 : -1);
+        // The overlay's buttons exist only in full-screen mode; elsewhere the
+        // arrows keep moving the focus between the screen's controls.
+        return m_fullScreen;
+    }
+    return false;
+}
+
+void StreamPlayerController::showControls()
+{
+    setControlsShown(true);
+    setFocusPosition(0);
+    restartHideTimer();
+    Q_EMIT focusRequested(0);
+}
+
+void StreamPlayerController::togglePlayPause()
+{
+    if (!m_player)
+        return;
+    if (m_player->isPlaying())
+        m_player->pause();
+    else
+        m_player->play();
+    restartHideTimer();
+}
+
+void StreamPlayerController::next()
+{
+    if (m_hasNext)
+        Q_EMIT nextRequested();
+    restartHideTimer();
+}
+
+void StreamPlayerController::previous()
+{
+    if (m_hasPrevious)
+        Q_EMIT previousRequested();
+    restartHideTimer();
+}
+
+void StreamPlayerController::exit()
+{
+    if (m_video)
+        m_video->changeUrlVideo(false);
+}
+
+void StreamPlayerController::changeAspectRatio()
+{
+    m_aspectPosition = (m_aspectPosition + 1) % int(kAspectRatios.size());
+    Q_EMIT aspectChanged();
+    restartHideTimer();
+    Q_EMIT focusRequested(1);
+}
+
+void StreamPlayerController::focusStep(int direction)
+{
+    if (!m_controlsShown)
+        return;
+    setFocusPosition(std::clamp(m_focusPosition + (direction > 0 ? 1 : -1), 0, 2));
+    Q_EMIT focusRequested(m_focusPosition);
+}
+
+void StreamPlayerController::restartHideTimer()
+{
+    m_hideTimer.start(m_timings.hideMs);
+}
+
+void StreamPlayerController::setControlsShown(bool shown)
+{
+    if (shown == m_controlsShown)
+        return;
+    m_controlsShown = shown;
+    Q_EMIT controlsShownChanged();
+}
+
+void StreamPlayerController::setFocusPosition(int position)
+{
+    if (position == m_focusPosition)
+        return;
+    m_focusPosition = position;
+    Q_EMIT focusPositionChanged();
+}
+
+} // namespace orvane

@@ -1,0 +1,182 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Orvane
+
+// The short programme guide of one live channel. It asks for the guide each
+// time it is drawn anew (redrawCount changes with every state change of the
+// screen); only the latest answer is shown.
+Item {
+    id: panel
+    objectName: "cardEpgStream"
+
+    required property string streamId
+    required property bool hasStream
+    required property int redrawCount
+
+    readonly property alias guide: guide
+
+    EpgGuideModel {
+        id: guide
+        streamId: panel.streamId
+        hasStream: panel.hasStream
+    }
+    // Several changes in one turn of the event loop are one redraw.
+    function redraw() { guide.refresh() }
+    onRedrawCountChanged: Qt.callLater(panel.redraw) // qmllint disable
+    onStreamIdChanged: Qt.callLater(panel.redraw) // qmllint disable
+    onHasStreamChanged: Qt.callLater(panel.redraw) // qmllint disable
+    Component.onCompleted: guide.refresh()
+
+    Column {
+        objectName: "guideLoading"
+        anchors.centerIn: parent
+        visible: guide.status === EpgGuideModel.Loading
+        spacing: Sizes.h(1.5)
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Sizes.h(4)
+            height: Sizes.h(4)
+            running: parent.visible
+            palette.dark: "#E53935"
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Loading Program Guide..."
+            color: Theme.textDim
+            font: Theme.bodyMedium
+        }
+    }
+
+    Column {
+        objectName: "guideEmpty"
+        anchors.centerIn: parent
+        width: parent.width * 0.9
+        visible: guide.status === EpgGuideModel.Empty
+        spacing: Sizes.h(1.2)
+        BrowseIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            size: Sizes.h(6)
+            name: "calendar"
+            color: "#9E9E9E"
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "No Program Guide Available"
+            color: "white"
+            font: Theme.titleMedium
+            wrapMode: Text.WordWrap
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "Program Information Is Not Available For This Channel"
+            color: Theme.textDim
+            font: Theme.font(12, false)
+            wrapMode: Text.WordWrap
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "guideList"
+        anchors.fill: parent
+        visible: guide.status === EpgGuideModel.List
+        clip: true
+        model: guide
+        boundsBehavior: Flickable.StopAtBounds
+        delegate: Item {
+            id: entry
+            required property int index
+            required property string title
+            required property string description
+            required property string startTime
+            required property string endTime
+            required property bool now
+            width: ListView.view.width
+            height: card.height + separator.height + Sizes.h(1.2)
+
+            Rectangle {
+                id: separator
+                visible: entry.index > 0
+                width: parent.width
+                height: visible ? 1 : 0
+                color: "#33FFFFFF"
+            }
+            Rectangle {
+                id: card
+                objectName: "guideEntry"
+                y: separator.height + Sizes.h(0.6)
+                width: parent.width
+                height: cardColumn.implicitHeight + Sizes.h(2)
+                radius: 10
+                color: entry.now ? "#33E53935" : "#1AFFFFFF"
+                border.width: entry.now ? 1.5 : 0
+                border.color: "#E53935"
+                Column {
+                    id: cardColumn
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: Sizes.h(1)
+                    spacing: Sizes.h(0.6)
+                    Row {
+                        spacing: 8
+                        Rectangle {
+                            width: timeText.implicitWidth + 16
+                            height: timeText.implicitHeight + 8
+                            radius: height / 2
+                            color: entry.now ? "#E53935" : "#33FFFFFF"
+                            Text {
+                                id: timeText
+                                anchors.centerIn: parent
+                                text: entry.startTime + " - " + entry.endTime
+                                color: "white"
+                                font: Theme.font(11, true)
+                            }
+                        }
+                        Rectangle {
+                            objectName: "liveTag"
+                            visible: entry.now
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: liveText.implicitWidth + 14
+                            height: liveText.implicitHeight + 6
+                            radius: 4
+                            color: "#E53935"
+                            Text {
+                                id: liveText
+                                anchors.centerIn: parent
+                                text: "Live"
+                                color: "white"
+                                font: Theme.font(10, true)
+                            }
+                        }
+                    }
+                    Text {
+                        objectName: "entryTitle"
+                        width: parent.width
+                        text: entry.title.length > 0 ? entry.title : "No Title Available"
+                        textFormat: Text.PlainText
+                        color: entry.now ? "#FF8A80" : "white"
+                        font: Theme.font(13, true)
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        width: parent.width
+                        visible: entry.description.length > 0
+                        text: entry.description
+                        textFormat: Text.PlainText
+                        color: Theme.textDim
+                        font: Theme.font(11, false)
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+    }
+}

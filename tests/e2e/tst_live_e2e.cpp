@@ -1,0 +1,270 @@
+// Live TV end to end in the application window, by keys only, against the
+// provider simulator: home, "LIVE TV", a category, a channel whose picture
+// reaches the preview and whose guide shows, full-screen mode, Right to the
+// next channel, Escape back to the list and to the categories. A dead channel
+// ends in the failure view. With ORVANE_E2E_SHOTS=DIR set, every view is
+// saved there as a PNG for a look.
+
+#include "core/api/localeapi.h"
+#include "core/models/usermodel.h"
+#include "core/state/catybloc.h"
+#include "core/state/videocubit.h"
+#include "core/store/keyvaluestore.h"
+#include "ui/imagecache.h"
+#include "ui/controllers/livechannelscontroller.h"
+#include "app/myapp.h"
+#include "providersim.h"
+#include "ui/controllers/streamplayercontroller.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(OrvanePlugin)
+
+using namespace Qt::StringLiterals;
+
+class TestLiveE2e : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    orvane::sim::ProviderSim m_sim;
+    std::unique_ptr<orvane::MyApp> m_app;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window{nullptr};
+    QQuickItem *m_stack{nullptr};
+
+    QVariant run(const QString &script)
+    {
+        QQmlExpression expression(qmlContext(m_window), m_window, script);
+        const QVariant result = expression.evaluate();
+        if (expression.hasError())
+            qWarning() << expression.error().toString();
+        return result;
+    }
+    QQuickItem *current() const { return m_stack->property("currentItem").value<QQuickItem *>(); }
+    QString focusedName() const
+    {
+        return m_window->activeFocusItem() ? m_window->activeFocusItem()->objectName() : QString();
+    }
+    void key(int k) { QTest::keyClick(m_window, Qt::Key(k)); }
+    orvane::LiveChannelsController *controller(QQuickItem *screen) const
+    {
+        return screen->property("controller").value<orvane::LiveChannelsController *>();
+    }
+    QQuickItem *playerPage(QQuickItem *screen) const { return screen->property("playerPage").value<QQuickItem *>(); }
+    bool playing(QQuickItem *screen) const
+    {
+        QQuickItem *page = playerPage(screen);
+        return page && page->property("playing").toBool();
+    }
+    bool visibleText(QQuickItem *root, const QString &text) const
+    {
+        const auto items = root->findChildren<QQuickItem *>();
+        return std::any_of(items.cbegin(), items.cend(), [&](QQuickItem *item) {
+            return item->isVisible() && item->property("text").toString() == text;
+        });
+    }
+    // The picture inside an item: many colours, mostly not black (the test
+    // channels show colour bars and patterns).
+    bool showsPicture(QQuickItem *item)
+    {
+        const QImage shot = m_window->grabWindow();
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        QSet<QRgb> colours;
+        int bright = 0, total = 0;
+        for (int y = int(box.top()) + 4; y < int(box.bottom()) - 4; y += 6) {
+            for (int x = int(box.left()) + 4; x < int(box.right()) - 4; x += 6) {
+                const QRgb pixel = shot.pixel(x, y);
+                colours.insert(pixel & 0xF0F0F0);
+                bright += qGray(pixel) > 40;
+                ++total;
+            }
+        }
+        return total > 0 && colours.size() >= 8 && bright * 2 > total;
+    }
+    void shoot(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("ORVANE_E2E_SHOTS");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            m_window->grabWindow().save(dir + u'/' + name + u".png"_s);
+        }
+    }
+    // Home → "LIVE TV" → the category at index → its channels screen.
+    QQuickItem *openCategory(int downPresses)
+    {
+        run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        // The card opens its section once the categories are in.
+        if (!QTest::qWaitFor([&] { return current() && current()->objectName() == u"WelcomeScreen"_s
+                                       && focusedName() == u"liveCard"_s
+                                       && m_window->activeFocusItem()->property("selectable").toBool(); }, 10000)) {
+            qWarning() << "home not focused:" << (current() ? current()->objectName() : QString()) << focusedName();
+            return nullptr;
+        }
+        key(Qt::Key_Return);
+        if (!QTest::qWaitFor([&] { return current() && current()->objectName() == u"LiveCategoriesScreen"_s
+                                       && current()->property("view").toString() == u"list"_s
+                                       && !m_stack->property("busy").toBool(); }, 10000)) {
+            qWarning() << "no categories:" << (current() ? current()->objectName() : QString());
+            return nullptr;
+        }
+        for (int i = 0; i < downPresses; ++i) {
+            key(Qt::Key_Down);
+            QTest::qWait(50);
+        }
+        if (!QTest::qWaitFor([&] { return focusedName() == u"categoryTile"_s; }, 5000)) {
+            qWarning() << "no category focused:" << focusedName();
+            return nullptr;
+        }
+        key(Qt::Key_Return);
+        if (!QTest::qWaitFor([&] { return current() && current()->objectName() == u"LiveChannelsScreen"_s
+                                       && current()->property("view").toString() == u"list"_s
+                                       && !m_stack->property("busy").toBool(); }, 10000)) {
+            qWarning() << "no channels:" << (current() ? current()->objectName() : QString())
+                       << (current() ? current()->property("view").toString() : QString());
+            return nullptr;
+        }
+        return current();
+    }
+    // The first card of the grid by arrows.
+    bool focusFirstCard()
+    {
+        for (int i = 0; i < 3 && focusedName() != u"channelCard"_s; ++i) {
+            key(Qt::Key_Down);
+            QTest::qWait(50);
+        }
+        return QTest::qWaitFor([&] { return focusedName() == u"channelCard"_s; }, 3000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        QQuickStyle::setStyle(u"Basic"_s);
+        qputenv("ORVANE_PLAYER_NULL_AUDIO", "1");
+        QVERIFY(m_sim.start(0));
+        orvane::openStores(m_dir.path());
+        const auto account = orvane::UserModel::fromJson(
+            QJsonObject{{"user_info", QJsonObject{{"username", "demo"}, {"password", "demo"}, {"auth", 1}}},
+                        {"server_info", QJsonObject{{"url", "127.0.0.1"}}}},
+            m_sim.baseUrl().toString(), QString());
+        QVERIFY(account);
+        QVERIFY(orvane::LocaleApi().saveUser(*account));
+
+        m_app = std::make_unique<orvane::MyApp>();
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(u"qrc:/qt/qml"_s);
+        orvane::installImageCache(*m_engine, m_dir.filePath(u"images"_s));
+        m_engine->load(QUrl(u"qrc:/qt/qml/Orvane/qml/Main.qml"_s));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_window);
+        m_window->show();
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_stack = m_window->property("stack").value<QQuickItem *>();
+        QVERIFY(m_stack);
+        m_app->authBloc()->getUser();
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->authBloc()->signedIn(), 5000);
+        m_app->liveCatyBloc()->getLiveCategories();
+    }
+
+    void cleanupTestCase()
+    {
+        m_engine.reset();
+        m_app.reset();
+        orvane::KeyValueStore::closeAll();
+    }
+
+    void watchZapAndLeave()
+    {
+        QQuickItem *screen = openCategory(1); // "News & Info": 101, 104
+        QVERIFY(screen);
+        auto *live = controller(screen);
+        QVERIFY(live);
+        QTRY_VERIFY(visibleText(screen, u"Live Channels"_s));
+        QVERIFY(focusFirstCard());
+        shoot(u"1-grid"_s);
+
+        key(Qt::Key_Return);
+        QTRY_VERIFY(live->hasSelection());
+        QCOMPARE(live->selectedStreamId(), u"101"_s);
+        QTRY_VERIFY(visibleText(screen, u"Connecting..."_s));
+        shoot(u"2-connecting"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(playing(screen), 10000);
+        auto *box = screen->findChild<QQuickItem *>(u"playerBox"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(showsPicture(box), 5000);
+        QVERIFY(visibleText(screen, u"Program Guide"_s));
+        QVERIFY(visibleText(screen, u"Currently Watching"_s));
+        auto *guide = screen->findChild<QQuickItem *>(u"guideList"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(guide && guide->isVisible() && guide->property("count").toInt() == 5, 5000);
+        QTRY_VERIFY(visibleText(screen, u"Live"_s));
+        QCOMPARE(focusedName(), u"channelCard"_s); // the picked card, now a row of the list
+        shoot(u"3-list-preview"_s);
+
+        key(Qt::Key_Return);
+        QTRY_VERIFY(m_app->videoCubit()->fullScreen());
+        QTRY_VERIFY_WITH_TIMEOUT(playing(screen), 3000);
+        QTRY_COMPARE(box->width(), qreal(m_window->width()));
+        QTRY_VERIFY(screen->findChild<QQuickItem *>(u"controlsOverlay"_s)->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(showsPicture(box), 5000);
+        shoot(u"4-full-screen"_s);
+
+        key(Qt::Key_Right);
+        QTRY_COMPARE(live->selectedStreamId(), u"104"_s);
+        QVERIFY(m_app->videoCubit()->fullScreen());
+        QTRY_VERIFY_WITH_TIMEOUT(!live->isBusy() && playing(screen), 10000);
+        QVERIFY(live->player());
+        QTRY_VERIFY_WITH_TIMEOUT(showsPicture(box), 5000);
+        shoot(u"5-full-screen-next"_s);
+
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!m_app->videoCubit()->fullScreen());
+        QTRY_VERIFY(screen->findChild<QQuickItem *>(u"channelList"_s)->isVisible());
+        QVERIFY(live->player()); // the preview plays on
+        QPointer<orvane::MpvPlayer> player = live->player();
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(current() && current()->objectName() == u"LiveCategoriesScreen"_s);
+        QTRY_VERIFY(!player || player->isReleased());
+    }
+
+    // A channel that never sends a picture: connecting, then the failure view.
+    void deadChannelFails()
+    {
+        orvane::LiveChannelsController::setDefaultTimings({.settleMs = 150, .pictureTimeoutMs = 2000, .startDelayMs = 300});
+        orvane::StreamPlayerController::setDefaultTimings({.connectionTimeoutMs = 2000, .videoCheckMs = 500, .hideMs = 5000});
+        QQuickItem *screen = openCategory(2); // the fourth tile, "Test Signals": 199 first
+        QVERIFY(screen);
+        auto *live = controller(screen);
+        QVERIFY(focusFirstCard());
+        key(Qt::Key_Return);
+        QTRY_COMPARE(live->selectedStreamId(), u"199"_s);
+        QTRY_VERIFY(!live->isBusy());
+        QVERIFY(live->isFailed());
+        QTRY_VERIFY(visibleText(screen, u"Failed To Open Stream"_s));
+        shoot(u"6-failed"_s);
+        QVERIFY(visibleText(screen, u"No Program Guide Available"_s) || visibleText(screen, u"Program Guide"_s));
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(current() && current()->objectName() == u"LiveCategoriesScreen"_s);
+        orvane::LiveChannelsController::setDefaultTimings({});
+        orvane::StreamPlayerController::setDefaultTimings({});
+    }
+
+};
+
+QTEST_MAIN(TestLiveE2e)
+#include "tst_live_e2e.moc"
