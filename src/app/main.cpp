@@ -91,10 +91,14 @@ int main(int argc, char *argv[])
     QCommandLineOption verboseOption(QStringLiteral("verbose"),
         QStringLiteral("Also print the diagnostic (debug) lines. Without it only warnings "
                        "and errors reach the terminal; QT_LOGGING_RULES selects lines as usual."));
+    QCommandLineOption trailerResolverOption(QStringLiteral("trailer-resolver"),
+        QStringLiteral("Program that lists a trailer's streams "
+                       "(default: $ORVANE_TRAILER_RESOLVER, else yt-dlp)."),
+        QStringLiteral("path"));
     QCommandLineOption firstFrameOption(QStringLiteral("exit-after-first-frame"),
         QStringLiteral("Print the wall-clock time of the first frame (ns) and quit (start-up benchmark)."));
     firstFrameOption.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({dataDirOption, vendorHostOption, verboseOption, firstFrameOption});
+    parser.addOptions({dataDirOption, vendorHostOption, verboseOption, trailerResolverOption, firstFrameOption});
 
     // --help and --version answer without touching the window system, so they
     // work over ssh and on machines without a display.
@@ -114,6 +118,8 @@ int main(int argc, char *argv[])
 
     orvane::AppSettings::setVendorHost(
         orvane::AppSettings::resolveVendorHost(parser.value(vendorHostOption)));
+    orvane::AppSettings::setTrailerResolver(
+        orvane::AppSettings::resolveTrailerResolver(parser.value(trailerResolverOption)));
 
     QString dataDir = parser.value(dataDirOption);
     if (dataDir.isEmpty())

@@ -18,6 +18,12 @@ bool isUsableHost(const QUrl &url)
     return url.isValid() && !url.host().isEmpty()
            && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
 }
+
+QString &currentResolver()
+{
+    static QString program = QStringLiteral("yt-dlp");
+    return program;
+}
 } // namespace
 
 QUrl defaultVendorHost()
@@ -59,6 +65,24 @@ QUrl vendorPage(const QString &path)
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return QUrl(base + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path));
+}
+
+QString trailerResolver()
+{
+    return currentResolver();
+}
+
+void setTrailerResolver(const QString &program)
+{
+    currentResolver() = program;
+}
+
+QString resolveTrailerResolver(const QString &commandLineValue)
+{
+    QString value = commandLineValue.trimmed();
+    if (value.isEmpty())
+        value = qEnvironmentVariable("ORVANE_TRAILER_RESOLVER").trimmed();
+    return value.isEmpty() ? QStringLiteral("yt-dlp") : value;
 }
 
 } // namespace orvane::AppSettings

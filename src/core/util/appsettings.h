@@ -3,8 +3,8 @@
 #include <QString>
 #include <QUrl>
 
-// The one setting of the program: the vendor service host, which serves the
-// server-name directory and the vendor's web pages.
+// The program's settings: the vendor service host, which serves the
+// server-name directory and the vendor's web pages, and the trailer resolver.
 namespace orvane::AppSettings {
 
 [[nodiscard]] QUrl defaultVendorHost();
@@ -19,5 +19,11 @@ void setVendorHost(const QUrl &host);
 
 // A page of the vendor host, e.g. vendorPage("/privacy.html"); "/" is the root.
 [[nodiscard]] QUrl vendorPage(const QString &path);
+
+// The program that lists a trailer's streams (run as "PROGRAM -J ... -- REF").
+[[nodiscard]] QString trailerResolver();
+void setTrailerResolver(const QString &program);
+// The command-line value when given, else ORVANE_TRAILER_RESOLVER, else "yt-dlp".
+[[nodiscard]] QString resolveTrailerResolver(const QString &commandLineValue);
 
 } // namespace orvane::AppSettings

@@ -14,6 +14,8 @@ BrowsePage {
     property var detailsScreen: null
     property string detailsIdArgument: ""
     property string detailsRecordArgument: ""
+    // The whole list record (typed) at a row of the holder's list.
+    property var recordAt: function(sourceRow) { return null }
 
     loading: ChannelsBloc.state === ChannelsBloc.ChannelsLoading
     nameRole: "name"
@@ -31,8 +33,8 @@ BrowsePage {
         BrowsePosterCell {
             browsePage: page // qmllint disable unqualified
             onChosen: (row) => {
-                const record = page.filter.get(row)
-                const id = typeof record[page.idRole] === "string" ? record[page.idRole] : ""
+                const record = page.recordAt(page.filter.sourceRow(row))
+                const id = record[page.idRole]
                 const args = {}
                 args[page.detailsIdArgument] = id
                 args[page.detailsRecordArgument] = record

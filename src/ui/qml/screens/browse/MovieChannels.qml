@@ -15,7 +15,8 @@ BrowseChannelsPage {
     emptyHeading: "No Movies Found"
     emptyLineNoQuery: "No Movies Available In This Category"
     errorHeading: "Failed To Load Movies"
-    detailsScreen: "MovieContent"
+    detailsScreen: Qt.resolvedUrl("../details/MovieContent.qml")
     detailsIdArgument: "movieId"
+    recordAt: function(sourceRow) { return DetailRecords.movieAt(ChannelsBloc.movieChannels, sourceRow) }
     detailsRecordArgument: "channelMovie"
 }

@@ -15,7 +15,8 @@ BrowseChannelsPage {
     emptyHeading: "No Series Found"
     emptyLineNoQuery: "No Series Available In This Category"
     errorHeading: "Failed To Load Series"
-    detailsScreen: "SerieContent"
+    detailsScreen: Qt.resolvedUrl("../details/SerieContent.qml")
     detailsIdArgument: "seriesId"
+    recordAt: function(sourceRow) { return DetailRecords.serieAt(ChannelsBloc.seriesChannels, sourceRow) }
     detailsRecordArgument: "channelSerie"
 }

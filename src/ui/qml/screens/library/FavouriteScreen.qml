@@ -22,11 +22,14 @@ FocusScope {
     function _playLive(channel) {
         LibraryOpen.player(favourites.liveAddress(channel.streamId), _text(channel.name), true, 0, null)
     }
-    function _openMovie(movie) {
-        LibraryOpen.movie(_text(movie.streamId), movie)
+    // The details screens get the stored record itself, as the store wrote it.
+    function _openMovie(row) {
+        const movie = DetailRecords.favoriteMovieAt(FavoritesCubit, row)
+        LibraryOpen.movie(movie.streamId, movie)
     }
-    function _openSerie(serie) {
-        LibraryOpen.serie(_text(serie.seriesId), serie)
+    function _openSerie(row) {
+        const serie = DetailRecords.favoriteSerieAt(FavoritesCubit, row)
+        LibraryOpen.serie(serie.seriesId, serie)
     }
 
     Rectangle {
@@ -103,7 +106,7 @@ FocusScope {
                     anchors.margins: 6
                     name: screen._text(movieCell.name)
                     picture: movieCell.streamIcon
-                    onActivated: screen._openMovie(FavoritesCubit.movies.get(movieCell.index))
+                    onActivated: screen._openMovie(movieCell.index)
                 }
             }
         }
@@ -128,7 +131,7 @@ FocusScope {
                     anchors.margins: 6
                     name: screen._text(serieCell.name)
                     picture: serieCell.cover
-                    onActivated: screen._openSerie(FavoritesCubit.series.get(serieCell.index))
+                    onActivated: screen._openSerie(serieCell.index)
                 }
             }
         }

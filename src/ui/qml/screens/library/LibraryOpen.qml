@@ -25,10 +25,10 @@ QtObject {
     }
     function movie(id, record) {
         const screen = _component("../details/MovieContent.qml")
-        return screen ? Navigator.push(screen, { movieId: id, movie: record }) : null
+        return screen ? Navigator.push(screen, { movieId: id, channelMovie: record }) : null
     }
     function serie(id, record) {
         const screen = _component("../details/SerieContent.qml")
-        return screen ? Navigator.push(screen, { serieId: id, serie: record }) : null
+        return screen ? Navigator.push(screen, { seriesId: id, channelSerie: record }) : null
     }
 }

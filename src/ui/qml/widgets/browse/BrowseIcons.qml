@@ -5,6 +5,17 @@ import QtQuick
 // showing the same icon shares one decoded picture.
 QtObject {
     readonly property var paths: ({
+        "star": '<path d="M12 2.8l2.8 5.9 6.4.8-4.7 4.4 1.2 6.4L12 17.2l-5.7 3.1 1.2-6.4-4.7-4.4 6.4-.8z"/>',
+        "clock": '<circle cx="12" cy="12" r="9"/><path d="M12 7v5l3.5 2"/>',
+        "chevron": '<path d="M6 9l6 6 6-6"/>',
+        "arrow": '<path d="M5 12h14M13 6l6 6-6 6"/>',
+        "person": '<circle cx="12" cy="8" r="4"/><path d="M4 21c0-4.4 3.6-7 8-7s8 2.6 8 7"/>',
+        "people": '<circle cx="9" cy="8" r="3.5"/><path d="M2.5 20c0-3.9 2.9-6 6.5-6s6.5 2.1 6.5 6"/><path d="M16 4.8a3.5 3.5 0 0 1 0 6.4M18.5 14.5c1.8.8 3 2.6 3 5.5"/>',
+        "calendar": '<rect x="3" y="4.5" width="18" height="16.5" rx="2"/><path d="M3 9.5h18M8 2.5v4M16 2.5v4"/>',
+        "lines": '<path d="M4 6h16M4 11h16M4 16h10"/>',
+        "playcircle": '<circle cx="12" cy="12" r="9.5"/><path d="M10 8.2v7.6l6-3.8z"/>',
+        "triangle": '<path d="M7 4.5v15L19.5 12z"/>',
+        "bars": '<path d="M8 5v14M16 5v14"/>',
         "search": '<circle cx="10.5" cy="10.5" r="6.5"/><path d="M15.5 15.5L21 21"/>',
         "close": '<path d="M5 5L19 19M19 5L5 19"/>',
         "back": '<path d="M15 4L7 12L15 20"/>',

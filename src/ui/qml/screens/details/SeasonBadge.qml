@@ -1,0 +1,19 @@
+import QtQuick
+import Orvane
+
+// A rounded badge of the seasons header.
+Rectangle {
+    property alias text: label.text
+    width: label.implicitWidth + 24
+    height: label.implicitHeight + 12
+    radius: height / 2
+    color: "#339E47FF"
+    border.color: "#669E47FF"
+    Text {
+        id: label
+        anchors.centerIn: parent
+        textFormat: Text.PlainText
+        color: "white"
+        font: Theme.font(10, true)
+    }
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import Orvane
+
+// One series: its details, the favourite heart, the trailer and "Watch
+// Seasons", which opens the seasons with the details as loaded.
+FocusScope {
+    id: screen
+    objectName: "SerieContent"
+    // The series' series_id and the list record chosen.
+    required property string seriesId
+    required property channelSerie channelSerie
+    readonly property alias controller: controller
+    readonly property alias layout: layout
+
+    SerieContentController {
+        id: controller
+        auth: AuthBloc
+        favorites: FavoritesCubit
+        seriesId: screen.seriesId
+        channelSerie: screen.channelSerie
+    }
+
+    DetailsLayout {
+        id: layout
+        anchors.fill: parent
+        focus: true
+        seriesSection: true
+        controller: controller
+        loadingText: "Loading Series Information..."
+        errorHeading: "Failed To Load Series Data"
+        primaryLabel: "Watch Seasons"
+        cards: [
+            { label: "Director", value: controller.director, icon: "person", expandable: false },
+            { label: "Release Date", value: controller.releaseDate, icon: "calendar", expandable: false },
+            { label: "Cast", value: controller.cast, icon: "people", expandable: true }
+        ]
+        onPrimaryChosen: Navigator.push(Qt.resolvedUrl("SerieSeasons.qml"), { details: controller.details })
+    }
+}

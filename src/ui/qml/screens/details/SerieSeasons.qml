@@ -1,0 +1,299 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Orvane
+
+// The seasons of a series and the episodes of the chosen one. Choosing an
+// episode plays it from the start and records the position reached.
+FocusScope {
+    id: screen
+    objectName: "SerieSeasons"
+    required property serieDetails details
+    readonly property alias controller: controller
+    readonly property alias seasonList: seasonList
+    readonly property alias episodeList: episodeList
+    readonly property bool signedIn: AuthBloc.state === AuthBloc.AuthSuccess
+
+    SerieSeasonsController {
+        id: controller
+        auth: AuthBloc
+        watching: WatchingCubit
+        details: screen.details
+    }
+
+    // Plays the address full screen and records what the player hands back.
+    function _play(address, title, season, episode) {
+        Navigator.push(Qt.resolvedUrl("../player/FullVideoScreen.qml"),
+                       { address: address, title: title, live: false, startPosition: 0 },
+                       function(result) { controller.recordPlayback(season, episode, address, result) })
+    }
+    function _playEpisode(index) {
+        const season = controller.selectedSeason
+        const address = controller.playEpisode(index)
+        if (address.length > 0)
+            _play(address, controller.episodeTitle(index), season, index)
+    }
+
+    // The keys start on the first season.
+    function _focusFirstSeason() {
+        const row = seasonList.itemAtIndex(0)
+        if (row)
+            row.forceActiveFocus()
+    }
+    StackView.onActivated: Qt.callLater(_focusFirstSeason) // qmllint disable
+    Component.onCompleted: Qt.callLater(_focusFirstSeason) // qmllint disable
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: "#1E182C" }
+            GradientStop { position: 1; color: "#0F0C18" }
+        }
+    }
+
+    // The top strip with the bar: no search, no heart.
+    Rectangle {
+        id: strip
+        width: screen.width
+        height: Sizes.h(15)
+        visible: screen.signedIn
+        z: 2
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#E6000000" }
+            GradientStop { position: 1; color: "transparent" }
+        }
+        AppBarSeries {
+            anchors.fill: parent
+        }
+    }
+
+    Item {
+        id: body
+        y: Sizes.h(15)
+        width: screen.width
+        height: screen.height - y
+        visible: screen.signedIn
+
+        CardMovieImagesBackground {
+            anchors.fill: parent
+            anchors.margins: 30
+            pictures: controller.pictures
+        }
+
+        Column {
+            objectName: "noSeasons"
+            anchors.centerIn: parent
+            visible: controller.seasonKeys.length === 0
+            spacing: 14
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 84
+                height: 84
+                radius: 20
+                color: "#339E47FF"
+                BrowseIcon {
+                    anchors.centerIn: parent
+                    size: 44
+                    name: "tv"
+                    color: Theme.accentLight
+                }
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
+                text: "No Season Found"
+                color: "white"
+                font: Theme.font(16, true)
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
+                text: "There Are No Seasons To Watch In This Series."
+                color: "#B3FFFFFF"
+                font: Theme.font(11, false)
+            }
+        }
+
+        Item {
+            id: content
+            objectName: "seasonsContent"
+            anchors.fill: parent
+            anchors.margins: 30
+            visible: controller.seasonKeys.length > 0
+            opacity: 0
+            property real offset: 0.3
+            transform: Translate { y: content.offset * content.height }
+
+            Column {
+                id: header
+                width: parent.width
+                spacing: 10
+                Row {
+                    spacing: 16
+                    Text {
+                        objectName: "seriesName"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: controller.seriesName
+                        textFormat: Text.PlainText
+                        color: "white"
+                        style: Text.Raised
+                        styleColor: "#66000000"
+                        font.family: Theme.fontFamily
+                        font.bold: true
+                        font.pointSize: 32
+                    }
+                    SeasonBadge {
+                        objectName: "seasonCount"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: controller.seasonCountText
+                    }
+                    SeasonBadge {
+                        objectName: "seasonBadge"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: controller.seasonBadgeText
+                    }
+                }
+                Rectangle {
+                    width: 80
+                    height: 5
+                    radius: 2.5
+                    gradient: Theme.accentGradient
+                }
+            }
+
+            Row {
+                y: header.height + 24
+                width: parent.width
+                height: parent.height - y
+                spacing: 24
+
+                Column {
+                    width: Sizes.w(25)
+                    height: parent.height
+                    spacing: 12
+                    Text {
+                        textFormat: Text.PlainText
+                        text: "Seasons"
+                        color: "white"
+                        font: Theme.font(14, true)
+                    }
+                    ListView {
+                        id: seasonList
+                        objectName: "seasonList"
+                        width: parent.width
+                        height: parent.height - 40
+                        clip: true
+                        spacing: 10
+                        model: controller.seasonKeys
+                        delegate: FocusControl {
+                            id: seasonRow
+                            objectName: "seasonRow"
+                            required property int index
+                            required property string modelData
+                            readonly property bool selected: index === controller.selectedSeason
+                            width: ListView.view.width
+                            height: 56
+                            focusRadius: 12
+                            onActivated: controller.selectSeason(index)
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 12
+                                gradient: seasonRow.selected ? Theme.accentGradient : null
+                                color: seasonRow.selected ? "transparent" : "#1AFFFFFF"
+                                border.color: seasonRow.selected ? Theme.accentLight : "transparent"
+                                border.width: 2
+                                opacity: seasonRow.selected ? 1 : 0.7
+                                Behavior on opacity { NumberAnimation { duration: 200 } }
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                x: 18
+                                text: "Season " + seasonRow.modelData
+                                textFormat: Text.PlainText
+                                color: seasonRow.selected ? "white" : "#B3FFFFFF"
+                                font: Theme.font(12, seasonRow.selected)
+                            }
+                        }
+                    }
+                }
+
+                Column {
+                    width: parent.width - Sizes.w(25) - 24
+                    height: parent.height
+                    spacing: 12
+                    Text {
+                        textFormat: Text.PlainText
+                        text: "Episodes"
+                        color: "white"
+                        font: Theme.font(14, true)
+                    }
+                    Item {
+                        width: parent.width
+                        height: parent.height - 40
+                        Column {
+                            objectName: "noEpisodes"
+                            anchors.centerIn: parent
+                            visible: controller.episodes.count === 0
+                            spacing: 10
+                            BrowseIcon {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                size: 44
+                                name: "film"
+                                color: "#9E9E9E"
+                            }
+                            Text {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                textFormat: Text.PlainText
+                                text: "No Episodes Found"
+                                color: "white"
+                                font: Theme.font(14, true)
+                            }
+                            Text {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                textFormat: Text.PlainText
+                                text: "There Are No Episodes In This Season"
+                                color: "#B3FFFFFF"
+                                font: Theme.font(11, false)
+                            }
+                        }
+                        ListView {
+                            id: episodeList
+                            objectName: "episodeList"
+                            anchors.fill: parent
+                            visible: controller.episodes.count > 0
+                            clip: true
+                            spacing: 12
+                            model: controller.episodes
+                            delegate: EpisodeCard {
+                                width: ListView.view.width
+                                selected: index === controller.selectedEpisode
+                                onActivated: screen._playEpisode(index)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    ParallelAnimation {
+        running: true
+        NumberAnimation {
+            target: content
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: 800
+            easing.type: Easing.InOutQuad
+        }
+        NumberAnimation {
+            target: content
+            property: "offset"
+            from: 0.3
+            to: 0
+            duration: 1000
+            easing.type: Easing.OutBack
+        }
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import Orvane
+
+// A button of the trailer dialog: icon and label, 45 high.
+FocusControl {
+    id: button
+    property string label: ""
+    property string icon: ""
+    property bool primary: false
+
+    height: 45
+    focusRadius: 10
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        border.width: 1.5
+        border.color: button.primary ? "#4DFFFFFF" : "#33FFFFFF"
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: button.primary ? "#6366F1" : "#26FFFFFF" }
+            GradientStop { position: 1; color: button.primary ? "#8B5CF6" : "#0DFFFFFF" }
+        }
+    }
+    Row {
+        anchors.centerIn: parent
+        spacing: 8
+        BrowseIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            size: 16
+            name: button.icon
+            color: "white"
+            filled: button.icon === "triangle"
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
+            text: button.label
+            color: "white"
+            font.family: Theme.fontFamily
+            font.pointSize: 13
+            font.weight: 600
+            font.letterSpacing: 0.3
+        }
+    }
+}
