@@ -1,10 +1,16 @@
 #include "player/mpvcore.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "core/util/logging.h"
 #include "player/mpvvideoitem.h"
 
 #include <QCoreApplication>
 #include <QThread>
+
+#include <mutex>
 
 #include <mpv/client.h>
 
@@ -41,6 +47,14 @@ std::shared_ptr<MpvCore> MpvCore::create(const Options &options)
     // QGuiApplication resets the locale from the environment; libmpv parses
     // numbers with the C library and refuses to start under a decimal comma.
     std::setlocale(LC_NUMERIC, "C");
+#ifdef __GLIBC__
+    // Each instance starts a dozen threads, and each new thread may open a
+    // malloc arena of its own that keeps what is freed in it: zapping through
+    // channels grew the process by ~190 KB a switch (+37 MB over 200). With a
+    // few shared arenas the next instance reuses that memory (+1.4 MB).
+    static std::once_flag arenas;
+    std::call_once(arenas, [] { mallopt(M_ARENA_MAX, 4); });
+#endif
     mpv_handle *handle = mpv_create();
     if (!handle)
         return {};
@@ -126,6 +140,11 @@ std::shared_ptr<MpvCore> MpvCore::create(const Options &options)
 MpvCore::~MpvCore()
 {
     mpv_terminate_destroy(m_handle);
+#ifdef __GLIBC__
+    // What the instance's threads freed goes back to the system now rather
+    // than at some later allocation.
+    malloc_trim(0);
+#endif
 }
 
 bool MpvCore::claimRenderSlot(const void *owner, const std::shared_ptr<ItemRelay> &waiter)

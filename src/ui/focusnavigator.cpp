@@ -141,10 +141,36 @@ bool FocusNavigator::moveByKey(QQuickItem *scope, int key)
 
 bool FocusNavigator::focusFirst(QQuickItem *scope)
 {
+    return focusFirstOf(scope, false);
+}
+
+bool FocusNavigator::focusFirstShown(QQuickItem *scope)
+{
+    return focusFirstOf(scope, true);
+}
+
+bool FocusNavigator::isShown(QQuickItem *item)
+{
+    if (!item || !item->isVisible() || !item->window())
+        return false;
+    const QRectF rect = sceneRect(item);
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        // Most of the control must be inside: a sliver at a view's edge
+        // does not show the viewer where the focus is.
+        if (p->clip() && sceneRect(p).intersected(rect).height() < rect.height() / 2)
+            return false;
+    }
+    return true;
+}
+
+bool FocusNavigator::focusFirstOf(QQuickItem *scope, bool shownOnly)
+{
     if (!scope)
         return false;
     QList<QQuickItem *> candidates;
     collect(scope, candidates);
+    if (shownOnly)
+        candidates.removeIf([](QQuickItem *item) { return !isShown(item); });
     QQuickItem *best = nullptr;
     QPointF bestPos;
     for (QQuickItem *cand : std::as_const(candidates)) {

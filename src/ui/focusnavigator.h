@@ -27,10 +27,19 @@ public:
     Q_INVOKABLE bool move(QQuickItem *scope, Direction direction);
     // The first focusable control in reading order (top-left first).
     Q_INVOKABLE bool focusFirst(QQuickItem *scope);
+    // The same among the controls the viewer can see now: a view's tiles
+    // built ahead outside its clipped area do not count.
+    Q_INVOKABLE bool focusFirstShown(QQuickItem *scope);
+    // Whether item is visible, inside every clipping area around it, and
+    // so shows the viewer that it has the focus.
+    Q_INVOKABLE static bool isShown(QQuickItem *item);
 
     // Scrolls every Flickable around item so that item is in view.
     static void scrollIntoView(QQuickItem *item);
     static QQuickItem *findTarget(QQuickItem *scope, QQuickItem *from, Direction direction);
+
+private:
+    bool focusFirstOf(QQuickItem *scope, bool shownOnly);
 };
 
 // Turns the remote control's Select key into Return, so that every control and

@@ -15,6 +15,7 @@
 #include "app/myapp.h"
 #include "providersim.h"
 #include "ui/controllers/streamplayercontroller.h"
+#include "ui/controllers/fullvideocontroller.h"
 
 #include <QDir>
 #include <QImage>
@@ -140,6 +141,20 @@ class TestLiveE2e : public QObject
         }
         return current();
     }
+    bool focusInside(const QString &name) const
+    {
+        for (QQuickItem *item = m_window->activeFocusItem(); item; item = item->parentItem())
+            if (item->objectName() == name)
+                return true;
+        return false;
+    }
+    // Whether the focus is in the screen's top bar (above the channel area).
+    bool focusInBar(QQuickItem *screen) const
+    {
+        QQuickItem *focused = m_window->activeFocusItem();
+        auto *area = screen->findChild<QQuickItem *>(u"channelList"_s);
+        return focused && area && focused->mapToScene({0, 0}).y() < area->mapToScene({0, 0}).y() - 1;
+    }
     // The first card of the grid by arrows.
     bool focusFirstCard()
     {
@@ -262,6 +277,73 @@ private Q_SLOTS:
         QTRY_VERIFY(current() && current()->objectName() == u"LiveCategoriesScreen"_s);
         orvane::LiveChannelsController::setDefaultTimings({});
         orvane::StreamPlayerController::setDefaultTimings({});
+    }
+
+    // A channel marked on the live screen plays from the favourites, full
+    // screen and flagged live; Back returns to the favourites.
+    void favouriteChannelPlaysFromFavourites()
+    {
+        QQuickItem *screen = openCategory(1); // "News & Info": 101 first
+        QVERIFY(screen);
+        auto *live = controller(screen);
+        QVERIFY(focusFirstCard());
+        key(Qt::Key_Return);
+        QTRY_COMPARE(live->selectedStreamId(), u"101"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!live->isBusy(), 10000);
+        QTRY_VERIFY(screen->findChild<QQuickItem *>(u"favoriteButton"_s)->isVisible());
+        // Up from the previewed row into the top bar, then along it to the heart.
+        for (int i = 0; i < 4 && !focusInBar(screen); ++i)
+            key(Qt::Key_Up);
+        for (int i = 0; i < 6 && focusedName() != u"favoriteButton"_s; ++i)
+            key(Qt::Key_Right);
+        for (int i = 0; i < 6 && focusedName() != u"favoriteButton"_s; ++i)
+            key(Qt::Key_Left);
+        QCOMPARE(focusedName(), u"favoriteButton"_s);
+        key(Qt::Key_Return);
+        QTRY_VERIFY(live->isFavorite());
+        QCOMPARE(m_app->favoritesCubit()->state().lives.size(), 1);
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(current() && current()->objectName() == u"LiveCategoriesScreen"_s);
+
+        // Home → Favourites (level with the series card) → the channel.
+        run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        QTRY_VERIFY(current() && current()->objectName() == u"WelcomeScreen"_s && focusedName() == u"liveCard"_s);
+        QTRY_VERIFY(!m_stack->property("busy").toBool());
+        for (int i = 0; i < 3; ++i) {
+            key(Qt::Key_Right);
+            QTest::qWait(50);
+        }
+        QTRY_COMPARE(focusedName(), u"favouritesCard"_s);
+        key(Qt::Key_Return);
+        QTRY_VERIFY(current() && current()->objectName() == u"FavouriteScreen"_s);
+        QTRY_VERIFY(!m_stack->property("busy").toBool());
+        QQuickItem *favourites = current();
+        // Down to the tab row (a tab becomes current with the focus), Left to
+        // "Live", Down into its grid.
+        for (int i = 0; i < 4 && !focusInside(u"tabRow"_s); ++i) {
+            key(Qt::Key_Down);
+            QTest::qWait(50);
+        }
+        QVERIFY(focusInside(u"tabRow"_s));
+        for (int i = 0; i < 3 && favourites->property("currentTab").toInt() != 0; ++i) {
+            key(Qt::Key_Left);
+            QTest::qWait(50);
+        }
+        QCOMPARE(favourites->property("currentTab").toInt(), 0);
+        key(Qt::Key_Down);
+        QTRY_VERIFY(focusInside(u"liveGrid"_s));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(current() && current()->objectName() == u"fullVideoScreen"_s);
+        QQuickItem *player = current();
+        QVERIFY(player->property("live").toBool());
+        QVERIFY(player->property("address").toString().endsWith(u"/101"_s));
+        auto *playing = player->property("controller").value<QObject *>();
+        QVERIFY(playing);
+        QTRY_COMPARE_WITH_TIMEOUT(playing->property("status").toInt(), int(orvane::FullVideoController::Playing), 10000);
+        shoot(u"7-favourite-full-screen"_s);
+        QTRY_VERIFY(!m_stack->property("busy").toBool());
+        key(Qt::Key_Escape);
+        QTRY_COMPARE(current(), favourites);
     }
 
 };

@@ -203,6 +203,65 @@ Item {
             verify(!button.visible)
         }
 
+        // A drag past either end bounces back; the bounce is not the
+        // viewer's movement and leaves the button as it was.
+        function test_overshootLeavesTheButtonAlone() {
+            open(seriesScreen)
+            const names = []
+            for (let i = 0; i < 120; ++i)
+                names.push("Category " + i)
+            fill(names)
+            const grid = findChild(screen, "grid")
+            const button = findChild(screen, "scrollTopButton")
+            grid.contentY = grid.originY - 80
+            grid.contentY = grid.originY
+            verify(!button.visible, "bounce at the start")
+            grid.positionViewAtEnd()
+            const end = grid.contentY
+            verify(button.visible)
+            grid.contentY = end + 80
+            grid.contentY = end
+            verify(button.visible, "bounce at the end")
+        }
+
+        function focused() { return screen.Window.activeFocusItem }
+        function focusShown() { return focused() !== null && FocusNavigator.isShown(focused()) }
+
+        // Wherever the focus was, it lands on a control in view: arrows move
+        // on from it and Enter opens what it highlights.
+        function test_focusNeverStaysOnWhatIsGone() {
+            open(seriesScreen)
+            const names = []
+            for (let i = 0; i < 120; ++i)
+                names.push("Category " + i)
+            fill(names)
+            const grid = findChild(screen, "grid")
+            const button = findChild(screen, "scrollTopButton")
+
+            // A focused tile scrolled away by the wheel (and reused).
+            grid.itemAtIndex(0).children[0].forceActiveFocus()
+            grid.contentY = grid.originY + 1500
+            tryVerify(focusShown, 2000, "a tile in view")
+            verify(focused().parent.index > 0)
+            const before = focused()
+            verify(FocusNavigator.moveByKey(screen, Qt.Key_Down), "arrows go on from there")
+            verify(focused() !== before && focusShown())
+
+            // The scroll-to-top button hides while it has the focus.
+            verify(button.visible)
+            button.forceActiveFocus()
+            grid.contentY = grid.originY + 1000
+            verify(!button.visible)
+            tryVerify(focusShown, 2000, "a tile in view after the button hid")
+            verify(focused() !== button)
+
+            // A late answer replaces the list under the focused tile.
+            holder.state = "Loading"
+            tryVerify(focusShown, 2000, "the top bar")
+            verify(FocusNavigator.moveByKey(screen, Qt.Key_Right) || FocusNavigator.moveByKey(screen, Qt.Key_Left))
+            verify(focusShown())
+        }
+
         function test_choosingALiveCategoryWithoutItsScreenDoesNothing() {
             open(liveScreen)
             fill(["News"])

@@ -93,6 +93,7 @@ ApplicationWindow {
                     spacing: 4
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
+                        textFormat: Text.PlainText
                         text: toast.title
                         color: "white"
                         font: Theme.headlineSmall
@@ -100,6 +101,7 @@ ApplicationWindow {
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
+                        textFormat: Text.PlainText
                         text: toast.message
                         color: "white"
                         font: Theme.font(13, false)

@@ -33,6 +33,7 @@ FocusControl {
         width: Math.min(implicitWidth, parent.width - 8)
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
+        textFormat: Text.PlainText
         text: button.label.toUpperCase()
         color: "white"
         font: button.labelFont

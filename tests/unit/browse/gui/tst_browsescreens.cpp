@@ -62,6 +62,17 @@ class TestBrowseScreens : public QObject
     {
         return m_stack->property("currentItem").value<QQuickItem *>();
     }
+    // Tiles are the grid's visual children, not its QObject children.
+    static QQuickItem *findShown(QQuickItem *root, const QString &name)
+    {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = findShown(child, name))
+                return found;
+        }
+        return nullptr;
+    }
     void go(const QString &route) { run(u"Navigator.goNamed(\"%1\")"_s.arg(route)); }
     QString text(QQuickItem *screen, const QString &name) const
     {
@@ -227,6 +238,31 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_stack->property("busy").toBool());
         run(u"Navigator.back()"_s);
         QTRY_VERIFY(current() != page);
+    }
+
+    // A provider's name that reads as markup is shown as the characters it
+    // holds and makes no request of its own.
+    void providerNamesArePlainText()
+    {
+        const QString markup = u"<img src=\"{base}/x.png\" width=2000><b>Bold</b>"_s;
+        m_sim.setCatalogue(QJsonObject{
+            {"vod_categories", QJsonArray{QJsonObject{{"category_id", "70"}, {"category_name", markup}}}},
+            {"vod_streams", QJsonArray{QJsonObject{{"stream_id", "700"}, {"name", markup}, {"category_id", "70"},
+                                                   {"stream_icon", "{base}/images/poster.png"}}}}});
+        m_sim.clearRequests();
+        run(u"Navigator.push(\"qrc:/qt/qml/Orvane/qml/screens/browse/MovieChannels.qml\", { categoryId: \"70\" })"_s);
+        QTRY_VERIFY(current() && current()->objectName() == u"MovieChannels"_s);
+        QQuickItem *grid = current();
+        QTRY_COMPARE_WITH_TIMEOUT(grid->property("view").toString(), u"list"_s, 10000);
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = findShown(grid, u"posterName"_s)));
+        const QString shown = QString(markup).replace(u"{base}"_s, m_sim.baseUrl().toString());
+        QCOMPARE(name->property("text").toString(), shown);
+        QCOMPARE(name->property("textFormat").toInt(), int(Qt::PlainText));
+        // The poster's own picture is fetched; by then a picture named in the
+        // text would have been asked for too.
+        QTRY_VERIFY_WITH_TIMEOUT(m_sim.requests().join(u'\n').contains(u"/images/poster.png"_s), 10000);
+        QVERIFY(!m_sim.requests().join(u'\n').contains(u"/x.png"_s));
     }
 };
 

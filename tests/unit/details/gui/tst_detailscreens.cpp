@@ -255,6 +255,9 @@ private Q_SLOTS:
         QVERIFY(child(screen, u"trailerButton"_s)->isVisible());
         QCOMPARE(text(screen, u"ratingText"_s), u"7.5/10"_s);
         auto *heart = child(screen, u"favoriteButton"_s);
+        // The screen gives the main action the focus once the details are in;
+        // only then does the heart keep it.
+        QTRY_COMPARE(focused(), u"primaryButton"_s);
         heart->forceActiveFocus();
         key(Qt::Key_Return);
         QTRY_VERIFY(heart->property("filled").toBool());

@@ -1,5 +1,6 @@
 #include "testmedia.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,11 +11,25 @@ namespace orvane::test {
 
 namespace {
 
+// Test programs run in parallel make the same files: each writes its own
+// scratch copies and the first finished file wins the rename.
+QString scratch(const QString &name)
+{
+    return QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-') + name;
+}
+
+QString finish(const QString &part, const QString &out)
+{
+    if (QFile::rename(part, out))
+        return out;
+    QFile::remove(part);
+    return QFileInfo::exists(out) ? out : QString{};
+}
+
 bool runFfmpeg(const QStringList &args, const QString &output)
 {
     if (QFileInfo::exists(output))
         return true;
-    const QString partial = output + QStringLiteral(".part");
     QProcess ffmpeg;
     QStringList full{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                      QStringLiteral("-y")};
@@ -29,7 +44,7 @@ bool runFfmpeg(const QStringList &args, const QString &output)
 
 QString writeSubtitles(const QString &name, const QString &text, int seconds)
 {
-    const QString path = TestMedia::directory() + QLatin1Char('/') + name;
+    const QString path = TestMedia::directory() + QLatin1Char('/') + scratch(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {};
@@ -55,7 +70,7 @@ QString TestMedia::movie()
     if (QFileInfo::exists(out))
         return out;
     const QString subs = writeSubtitles(QStringLiteral("movie.srt"), QStringLiteral("Hello there"), 6);
-    const QString part = directory() + QStringLiteral("/movie.part.mkv");
+    const QString part = directory() + QLatin1Char('/') + scratch(QStringLiteral("movie.part.mkv"));
     const bool ok = runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                QStringLiteral("testsrc2=size=320x180:rate=25:duration=6"),
                                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
@@ -78,7 +93,7 @@ QString TestMedia::movie()
                                QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=eng"),
                                part},
                               out);
-    return ok && QFile::rename(part, out) ? out : QString{};
+    return ok ? finish(part, out) : QString{};
 }
 
 QString TestMedia::colours()
@@ -87,7 +102,7 @@ QString TestMedia::colours()
     if (QFileInfo::exists(out))
         return out;
     const QString subs = writeSubtitles(QStringLiteral("colours.srt"), QStringLiteral("WWWWWWWW"), 3);
-    const QString part = directory() + QStringLiteral("/colours.part.mkv");
+    const QString part = directory() + QLatin1Char('/') + scratch(QStringLiteral("colours.part.mkv"));
     const bool ok = runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                QStringLiteral("color=c=blue:size=320x180:rate=25:duration=3,"
                                               "drawbox=x=0:y=0:w=320:h=90:color=red:t=fill"),
@@ -99,7 +114,7 @@ QString TestMedia::colours()
                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
                                QStringLiteral("-c:s"), QStringLiteral("srt"), part},
                               out);
-    return ok && QFile::rename(part, out) ? out : QString{};
+    return ok ? finish(part, out) : QString{};
 }
 
 QString TestMedia::film(int seconds)
@@ -107,14 +122,14 @@ QString TestMedia::film(int seconds)
     const QString out = directory() + QStringLiteral("/film-%1s.mkv").arg(seconds);
     if (QFileInfo::exists(out))
         return out;
-    const QString part = directory() + QStringLiteral("/film-%1s.part.mkv").arg(seconds);
+    const QString part = directory() + QLatin1Char('/') + scratch(QStringLiteral("film-%1s.part.mkv").arg(seconds));
     const bool ok = runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                QStringLiteral("color=c=gray:size=64x36:rate=10:duration=%1").arg(seconds),
                                QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
                                QStringLiteral("ultrafast"), QStringLiteral("-g"), QStringLiteral("50"),
                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), part},
                               out);
-    return ok && QFile::rename(part, out) ? out : QString{};
+    return ok ? finish(part, out) : QString{};
 }
 
 } // namespace orvane::test

@@ -64,6 +64,26 @@ FocusScope {
     function search(text) {
         filter.query = text
     }
+    // The focus never stays on a control the viewer cannot see (a tile of a
+    // list view that a late answer replaced, the scroll-to-top button that
+    // hid, a tile scrolled away by the wheel): it moves to a tile in view,
+    // else to the top bar, so arrows work and Enter opens what is highlighted.
+    function rescueFocus() {
+        const focused = page.Window.activeFocusItem
+        if (!focused || focused === page || !page.isAncestorOf(focused) || FocusNavigator.isShown(focused))
+            return
+        if (!(page.view === "list" && FocusNavigator.focusFirstShown(grid))
+                && !FocusNavigator.focusFirstShown(barLoader))
+            page.forceActiveFocus()
+    }
+    function isAncestorOf(item) {
+        for (let p = item; p; p = p.parent)
+            if (p === page)
+                return true
+        return false
+    }
+    onViewChanged: Qt.callLater(page.rescueFocus) // qmllint disable
+
     function scrollToTop() {
         topButtonHidden = true
         toTop.from = grid.contentY
@@ -162,6 +182,7 @@ FocusScope {
                     anchors.right: badge.left
                     anchors.rightMargin: Sizes.w(2)
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: page.title
                     color: "white"
                     font: Theme.headlineMedium
@@ -183,6 +204,10 @@ FocusScope {
                 readonly property int columns: Math.max(1, page.columnsFor(page.width)) // qmllint disable
                 readonly property Item page: page
                 property real lastContentY: 0
+                // The scroll position the viewer moved to, without the
+                // bounce of an overshoot past either end.
+                readonly property real restingY: Math.max(originY,
+                    Math.min(contentY, originY + Math.max(0, contentHeight - height)))
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: header.bottom
@@ -202,14 +227,18 @@ FocusScope {
                 // directional rule), not the view's current index.
                 keyNavigationEnabled: false
                 delegate: page.tile
-                onContentYChanged: {
+                onRestingYChanged: {
                     // Toward the end shows the button, toward the start hides it.
-                    if (contentY > lastContentY && page.topButtonHidden && !toTop.running)
+                    if (restingY > lastContentY && page.topButtonHidden && !toTop.running)
                         page.topButtonHidden = false
-                    else if (contentY < lastContentY && !page.topButtonHidden)
+                    else if (restingY < lastContentY && !page.topButtonHidden)
                         page.topButtonHidden = true
-                    lastContentY = contentY
+                    lastContentY = restingY
                 }
+                // A tile that scrolled away (wheel or drag) may be reused for
+                // another record: the focus goes to one in view.
+                onMovementEnded: page.rescueFocus()
+                onContentYChanged: if (!moving) Qt.callLater(page.rescueFocus) // qmllint disable
                 NumberAnimation {
                     id: toTop
                     property bool focusAfter: false
@@ -237,6 +266,7 @@ FocusScope {
         anchors.rightMargin: Sizes.w(1)
         anchors.bottomMargin: Sizes.h(3)
         visible: !page.topButtonHidden && page.view === "list"
+        onVisibleChanged: if (!visible) Qt.callLater(page.rescueFocus) // qmllint disable
         icon: "up"
         iconSize: 30
         restColor: Theme.accent

@@ -26,6 +26,7 @@ Item {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: "Orvane Player"
             color: "white"
             font: Theme.headlineMedium
@@ -51,6 +52,7 @@ Item {
             Text {
                 objectName: "dateLine"
                 anchors.right: parent.right
+                textFormat: Text.PlainText
                 text: bar.builtAt
                 color: "white"
                 font: Theme.titleMedium
@@ -58,6 +60,7 @@ Item {
             Text {
                 objectName: "expiryLine"
                 anchors.right: parent.right
+                textFormat: Text.PlainText
                 text: "Expiration : " + (AuthBloc.state === AuthBloc.AuthSuccess ? AuthBloc.expiryText : "")
                 color: "#9E9E9E"
                 font: Theme.font(13, false)

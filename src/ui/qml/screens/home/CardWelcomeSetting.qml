@@ -37,6 +37,7 @@ FocusControl {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: card.title
             color: "white"
             font: Theme.headlineSmall

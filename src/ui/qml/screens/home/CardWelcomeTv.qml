@@ -73,6 +73,7 @@ FocusControl {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
+            textFormat: Text.PlainText
             text: card.title
             color: "white"
             font: Theme.displaySmall
@@ -80,6 +81,7 @@ FocusControl {
         Text {
             objectName: "cardCount"
             anchors.horizontalCenter: parent.horizontalCenter
+            textFormat: Text.PlainText
             text: "\u25CF " + card.count + " Categories"
             color: "#CCFFFFFF"
             font: Theme.font(14, false)
@@ -99,6 +101,7 @@ FocusControl {
         Text {
             objectName: "cardError"
             anchors.horizontalCenter: parent.horizontalCenter
+            textFormat: Text.PlainText
             text: card.errorText
             color: "white"
             font: Theme.headlineSmall

@@ -153,6 +153,7 @@ FocusScope {
         spacing: 6
         Text {
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: "By Using This Application, You Agree To The"
             color: "#CCFFFFFF"
             font: Theme.font(13, false)
@@ -167,6 +168,7 @@ FocusScope {
             onActivated: Qt.openUrlExternally(DeviceInfo.vendorPage("/terms.html"))
             Text {
                 id: termsText
+                textFormat: Text.PlainText
                 text: "Terms Of Services"
                 color: "#64B5F6"
                 font.family: Theme.fontFamily

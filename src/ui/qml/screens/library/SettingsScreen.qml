@@ -45,6 +45,7 @@ FocusScope {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
+            textFormat: Text.PlainText
             text: "Updating..."
             color: "white"
             font: Theme.bodyMedium
@@ -101,12 +102,14 @@ FocusScope {
                             anchors.horizontalCenter: parent.horizontalCenter
                             spacing: 10
                             Text {
+                                textFormat: Text.PlainText
                                 text: "👋"
                                 font.pixelSize: Sizes.w(2.5)
                             }
                             Text {
                                 objectName: "dateLine"
                                 anchors.verticalCenter: parent.verticalCenter
+                                textFormat: Text.PlainText
                                 text: screen._shownAt
                                 color: "white"
                                 font.family: Theme.fontFamily
@@ -135,6 +138,7 @@ FocusScope {
                                 }
                                 Text {
                                     objectName: "durationText"
+                                    textFormat: Text.PlainText
                                     text: "Duration: " + AuthBloc.expiryText
                                     color: "white"
                                     font.family: Theme.fontFamily
@@ -215,6 +219,7 @@ FocusScope {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: "Created By :"
                 color: "#9E9E9E"
                 font.family: Theme.fontFamily
@@ -229,6 +234,7 @@ FocusScope {
                 onActivated: Qt.openUrlExternally(DeviceInfo.vendorPage("/"))
                 Text {
                     id: linkText
+                    textFormat: Text.PlainText
                     text: " Orvane Player"
                     color: "#64B5F6"
                     font.family: Theme.fontFamily

@@ -42,6 +42,7 @@ Item {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
+            textFormat: Text.PlainText
             text: "Loading Program Guide..."
             color: Theme.textDim
             font: Theme.bodyMedium
@@ -63,6 +64,7 @@ Item {
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: "No Program Guide Available"
             color: "white"
             font: Theme.titleMedium
@@ -71,6 +73,7 @@ Item {
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: "Program Information Is Not Available For This Channel"
             color: Theme.textDim
             font: Theme.font(12, false)
@@ -131,6 +134,7 @@ Item {
                             Text {
                                 id: timeText
                                 anchors.centerIn: parent
+                                textFormat: Text.PlainText
                                 text: entry.startTime + " - " + entry.endTime
                                 color: "white"
                                 font: Theme.font(11, true)
@@ -147,6 +151,7 @@ Item {
                             Text {
                                 id: liveText
                                 anchors.centerIn: parent
+                                textFormat: Text.PlainText
                                 text: "Live"
                                 color: "white"
                                 font: Theme.font(10, true)

@@ -120,6 +120,7 @@ FocusControl {
                     color: card.red
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: "Live"
                     color: "#FF8A80"
                     font: Theme.font(9, false)

@@ -149,6 +149,7 @@ FocusScope {
                             anchors.left: parent.left
                             anchors.right: liveBadge.left
                             anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
                             text: screen.searching ? "Search Results" : "Live Channels"
                             color: "white"
                             font: Theme.font(screen.selected ? 16 : 20, true)
@@ -176,6 +177,7 @@ FocusScope {
                                     color: "#E53935"
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: "Live"
                                     color: "#FF8A80"
                                     font: Theme.font(11, true)
@@ -309,12 +311,14 @@ FocusScope {
                             anchors.leftMargin: 10
                             anchors.verticalCenter: parent.verticalCenter
                             Text {
+                                textFormat: Text.PlainText
                                 text: "Program Guide"
                                 color: "white"
                                 font: Theme.font(13, true)
                             }
                             Text {
                                 visible: controller.selectedName.length > 0
+                                textFormat: Text.PlainText
                                 text: "Currently Watching"
                                 color: Theme.textDim
                                 font: Theme.font(10, false)

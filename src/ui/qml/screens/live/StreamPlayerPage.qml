@@ -99,6 +99,7 @@ FocusScope {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
+            textFormat: Text.PlainText
             text: "Failed To Open Stream"
             color: "white"
             font: Theme.titleMedium
@@ -120,6 +121,7 @@ FocusScope {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
+            textFormat: Text.PlainText
             text: "Connecting..."
             color: "white"
             font: Theme.titleMedium
@@ -186,6 +188,7 @@ FocusScope {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: "Live"
                     color: "#FF8A80"
                     font: Theme.titleMedium
@@ -252,6 +255,7 @@ FocusScope {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: "Prev"
                 color: "white"
                 font: Theme.headlineSmall
@@ -268,6 +272,7 @@ FocusScope {
             spacing: 6
             Text {
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: "Next"
                 color: "white"
                 font: Theme.headlineSmall

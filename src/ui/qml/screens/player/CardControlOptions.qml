@@ -36,6 +36,7 @@ FocusControl {
             id: badgeText
             objectName: "badgeText"
             anchors.centerIn: parent
+            textFormat: Text.PlainText
             text: option.label
             color: "black"
             font: Theme.font(10, true)

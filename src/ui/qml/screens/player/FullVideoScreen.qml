@@ -69,6 +69,7 @@ Rectangle {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
                 text: "Connecting..."
                 color: "white"
                 font: Theme.headlineSmall
@@ -103,6 +104,7 @@ Rectangle {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
                 text: "Failed To Open Stream"
                 color: "white"
                 font: Theme.headlineSmall

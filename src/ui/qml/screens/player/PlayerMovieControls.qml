@@ -173,6 +173,7 @@ FocusScope {
                 }
                 Text {
                     objectName: "positionText"
+                    textFormat: Text.PlainText
                     text: controls.positionText
                     color: "white"
                     font: Theme.font(12, false)
@@ -219,6 +220,7 @@ FocusScope {
                 }
                 Text {
                     objectName: "durationText"
+                    textFormat: Text.PlainText
                     text: controls.durationText
                     color: "white"
                     font: Theme.font(12, false)

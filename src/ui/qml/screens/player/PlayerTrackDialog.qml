@@ -64,11 +64,13 @@ FocusScope {
                 anchors.leftMargin: 14
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    textFormat: Text.PlainText
                     text: dialog.heading
                     color: "white"
                     font: Theme.font(16, true)
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: dialog.subheading
                     color: Theme.textDim
                     font: Theme.font(12, false)

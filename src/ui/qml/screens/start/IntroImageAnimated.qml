@@ -59,6 +59,7 @@ Item {
         Text {
             id: introTitle
             anchors.horizontalCenter: parent.horizontalCenter
+            textFormat: Text.PlainText
             text: "Orvane Player".toUpperCase()
             color: "white"
             font: Theme.font(22, true)

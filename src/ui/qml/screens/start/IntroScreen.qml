@@ -26,6 +26,7 @@ FocusScope {
         spacing: Sizes.h(3)
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
+            textFormat: Text.PlainText
             text: "Watch The Future"
             color: "white"
             font: Theme.font(22, true)
@@ -33,6 +34,7 @@ FocusScope {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: "Enjoy Watching Your Favorite Contents \n Anytime And Anywhere You Like !!!".toUpperCase()
             color: "white"
             font: Theme.font(15, false)

@@ -28,6 +28,7 @@ Item {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
+            textFormat: Text.PlainText
             text: "Orvane Player"
             color: "white"
             font: Theme.displayLarge
@@ -46,6 +47,7 @@ Item {
             Text {
                 anchors.centerIn: parent
                 visible: view.authState === AuthBloc.AuthFailed
+                textFormat: Text.PlainText
                 text: ""
                 color: "white"
             }

@@ -58,6 +58,7 @@ FocusControl {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideMiddle
+        textFormat: Text.PlainText
         text: box.text.length === 0 ? box.label
               : box.masked ? "\u2022".repeat(box.text.length) : box.text
         color: box.text.length === 0 ? "#9E9E9E" : "white"

@@ -21,6 +21,7 @@ FocusControl {
     Text {
         id: labelText
         anchors.centerIn: parent
+        textFormat: Text.PlainText
         text: button.label
         color: "white"
         font: Theme.titleMedium

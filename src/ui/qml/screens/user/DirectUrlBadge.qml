@@ -22,6 +22,7 @@ Rectangle {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: "Direct URL Connection"
             color: "white"
             font: Theme.font(13, false)

@@ -75,6 +75,7 @@ FocusScope {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: "Add M3U"
                     color: Theme.accentLight
                     font: Theme.titleMedium
@@ -112,6 +113,7 @@ FocusScope {
             Text {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
                 text: "Sign In To Discover \n Movies & Series & Live TV \n And Enjoy With Orvane Player."
                 color: "white"
                 font: Theme.headlineSmall

@@ -142,6 +142,7 @@ FocusScope {
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
+                                    textFormat: Text.PlainText
                                     text: "Add M3U"
                                     color: "white"
                                     font: Theme.font(13, true)
@@ -151,6 +152,7 @@ FocusScope {
                         Text {
                             id: cardTitle
                             anchors.centerIn: parent
+                            textFormat: Text.PlainText
                             text: "Orvane Player"
                             color: "white"
                             font: Theme.headlineMedium

@@ -18,6 +18,7 @@ FocusControl {
     Text {
         anchors.centerIn: parent
         visible: !button.busy
+        textFormat: Text.PlainText
         text: button.label
         color: "white"
         font: Theme.headlineSmall

@@ -17,6 +17,7 @@ Row {
     Item { width: 10; height: 1 }
     Text {
         anchors.verticalCenter: parent.verticalCenter
+        textFormat: Text.PlainText
         text: line.text
         color: "#CCFFFFFF"
         font: Theme.font(13, false)
@@ -30,6 +31,7 @@ Row {
         onActivated: line.linkActivated()
         Text {
             id: linkLabel
+            textFormat: Text.PlainText
             text: line.linkText
             color: Theme.accentLight
             font: Theme.font(13, true)

@@ -85,6 +85,7 @@ Popup {
                 }
                 Text {
                     objectName: "dialogTitle"
+                    textFormat: Text.PlainText
                     text: dialog.title
                     color: "white"
                     font: Theme.headlineMedium

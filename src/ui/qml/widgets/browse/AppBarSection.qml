@@ -51,6 +51,7 @@ Item {
             fillMode: Image.PreserveAspectFit
         }
         Text {
+            textFormat: Text.PlainText
             text: "Orvane Player"
             color: "white"
             font: Theme.headlineMedium

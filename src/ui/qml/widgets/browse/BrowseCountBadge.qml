@@ -30,6 +30,7 @@ Rectangle {
         Text {
             id: countText
             objectName: "countText"
+            textFormat: Text.PlainText
             text: badge.text
             color: badge.live ? "#FF8A80" : Theme.accentLight
             font: Theme.titleMedium

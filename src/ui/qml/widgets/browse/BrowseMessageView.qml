@@ -19,6 +19,7 @@ Column {
     Text {
         objectName: "heading"
         anchors.horizontalCenter: parent.horizontalCenter
+        textFormat: Text.PlainText
         text: view.heading
         color: view.tint
         font: Theme.headlineMedium
@@ -26,6 +27,7 @@ Column {
     Text {
         objectName: "line"
         anchors.horizontalCenter: parent.horizontalCenter
+        textFormat: Text.PlainText
         text: view.line
         color: Theme.textDim
         font: Theme.bodyMedium

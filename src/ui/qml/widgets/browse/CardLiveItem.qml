@@ -31,6 +31,7 @@ FocusControl {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - tvIcon.width - parent.spacing
+            textFormat: Text.PlainText
             text: tile.name
             color: "white"
             font: Theme.headlineSmall

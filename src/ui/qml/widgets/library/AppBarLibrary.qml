@@ -28,6 +28,7 @@ Item {
         }
         Text {
             objectName: "barTitle"
+            textFormat: Text.PlainText
             text: bar.title
             color: "white"
             font: Theme.headlineMedium
