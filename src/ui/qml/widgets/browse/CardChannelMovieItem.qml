@@ -35,14 +35,10 @@ FocusControl {
         anchors.rightMargin: 8
         height: implicitHeight + 10
         verticalAlignment: Text.AlignVCenter
-<<<<<<< HEAD
+        textFormat: Text.PlainText
         // Only a usable name is shown: a series read without one holds the
         // text "null", which is no title.
         text: typeof tile.name === "string" && tile.name.toLowerCase() !== "null" ? tile.name : ""
-=======
-        textFormat: Text.PlainText
-        text: typeof tile.name === "string" ? tile.name : ""
->>>>>>> main
         color: "white"
         font: Theme.font(13, true)
         elide: Text.ElideRight
