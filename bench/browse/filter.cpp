@@ -1,15 +1,16 @@
-// Filtering 200,000 titles on one keystroke: the goal is at most 8 ms (median).
+// Filtering 200,000 titles on one keystroke: the goal is at most 3 ms (median).
 // Measures the name scan alone and the whole keystroke through the screen's
-// filter model (new rows and the model reset a view reacts to).
+// filter model (new rows and the model reset a view reacts to), over a list
+// model holding the records with the name index built beside them.
 //
 //   build/bin/orvane-bench-browse-filter [names=200000] [runs=41]
 
+#include "core/state/cataloguelistmodel.h"
 #include "ui/controllers/browsefiltermodel.h"
-#include "ui/controllers/browsenameindex.h"
 
-#include <QAbstractListModel>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <ctime>
@@ -26,26 +27,6 @@ QString title(int i)
 {
     return u"Movie %1%2 (%3)"_s.arg(i + 1).arg(i % 5 == 0 ? u" été"_s : QString()).arg(1980 + i % 45);
 }
-
-class Titles : public QAbstractListModel
-{
-public:
-    explicit Titles(int n)
-    {
-        m_names.reserve(n);
-        for (int i = 0; i < n; ++i)
-            m_names.append(title(i));
-    }
-    int rowCount(const QModelIndex & = {}) const override { return int(m_names.size()); }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        return role == Qt::UserRole ? QVariant(m_names.at(index.row())) : QVariant();
-    }
-    QHash<int, QByteArray> roleNames() const override { return {{Qt::UserRole, "name"}}; }
-
-private:
-    QStringList m_names;
-};
 
 double threadCpuMs()
 {
@@ -75,18 +56,21 @@ int main(int argc, char *argv[])
     const int n = argc > 1 ? std::atoi(argv[1]) : 200000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 41;
 
-    Titles source(n);
-    orvane::BrowseNameIndex index;
+    QList<orvane::ChannelMovie> records;
+    records.reserve(n);
+    for (int i = 0; i < n; ++i)
+        records.append(orvane::ChannelMovie::fromJson(QJsonObject{{u"name"_s, title(i)}}));
     QElapsedTimer build;
     build.start();
-    for (int i = 0; i < n; ++i)
-        index.append(title(i));
-    std::printf("names %d, index built in %.1f ms (between frames, in slices, on the screen)\n", n,
+    auto list = orvane::makeCatalogueList(std::move(records));
+    std::printf("names %d, list and name index built in %.1f ms (on the decoding worker)\n", n,
                 double(build.nsecsElapsed()) / 1e6);
+    const orvane::NameIndex &index = list->names;
+    orvane::ChannelMovieListModel source;
+    source.setList(list);
 
     orvane::BrowseFilterModel filter;
     filter.setSourceModel(&source);
-    filter.finishIndex();
 
     const QString queries[] = {u"m"_s, u"mo"_s, u"movie"_s, u"movie 1"_s, u"MOVIE 19999"_s, u" "_s,
                                u"été"_s, u"(2001)"_s, u"matrix"_s, u"9 ("_s, u"ie 2"_s, u"é"_s};
@@ -118,6 +102,6 @@ int main(int argc, char *argv[])
         std::printf("%-14s %9zu %10.2f %14.2f %18.2f\n", qPrintable(u"\""_s + query + u"\""_s), rows.size(),
                     scan, keystroke, keystrokeCpu);
     }
-    std::printf("worst median keystroke %.2f ms (goal: at most 8 ms)\n", worst);
-    return worst <= 8.0 ? 0 : 1;
+    std::printf("worst median keystroke %.2f ms (goal: at most 3 ms)\n", worst);
+    return worst <= 3.0 ? 0 : 1;
 }

@@ -3,34 +3,33 @@
 //   so the whole process can be timed (wall time, peak memory) against other
 //   JSON readers on the same file. ORVANE_BENCH_VERBOSE=1 prints the phases.
 // orvane-bench-catalogue --ui-stall N [RUNS]
-//   Loads an N-movie category through ChannelsBloc from a provider simulator
-//   running on its own thread, while a 1 ms timer on the UI thread measures
-//   the longest gap between its ticks: the longest the UI thread was blocked.
-//   On a loaded machine that gap also holds time the thread waited for a core,
-//   so the longest event-loop pass is measured too, in wall and thread CPU time.
+//   Loads an N-movie category from the provider simulator, run as its own
+//   process (orvane-provider-sim --generate N, beside this program), through
+//   the program's own path: IpTvApi, ChannelsBloc, its list model and a grid's
+//   filter over it. Per run, from the request to the success state: the UI
+//   thread's own CPU time (CLOCK_THREAD_CPUTIME_ID) and the longest gap
+//   between the ticks of a 1 ms precise timer on the UI thread.
 #include "core/api/iptvapi.h"
 #include "core/api/localeapi.h"
 #include "core/models/channelmovie.h"
 #include "core/state/channelsbloc.h"
 #include "core/store/keyvaluestore.h"
-
-#include "providersim.h"
+#include "ui/controllers/browsefiltermodel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
-
-#include <QAbstractEventDispatcher>
 
 #include <algorithm>
 #include <ctime>
 
 #include <cstdio>
+#include <vector>
 
 using namespace orvane;
 
@@ -83,28 +82,34 @@ qint64 threadCpuNs()
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
 int uiStall(int count, int runs)
 {
     QTemporaryDir dir;
     KeyValueStore::setDirectory(dir.path());
 
-    // The provider answers from its own thread, so that serving 60 MB does not
-    // count against the UI thread measured here.
-    QThread simThread;
-    simThread.start();
-    QObject simContext;
-    simContext.moveToThread(&simThread);
-    sim::ProviderSim *sim = nullptr;
+    // The provider in a process of its own, as a real one would be.
+    QProcess provider;
+    provider.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/orvane-provider-sim"));
+    provider.setArguments({QStringLiteral("--generate"), QString::number(count), QStringLiteral("--port"),
+                           QStringLiteral("0")});
+    provider.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    provider.start();
     QUrl base;
-    QMetaObject::invokeMethod(
-        &simContext,
-        [&] {
-            sim = new sim::ProviderSim();
-            sim->generate(count);
-            sim->start(0);
-            base = sim->baseUrl();
-        },
-        Qt::BlockingQueuedConnection);
+    while (base.isEmpty() && provider.waitForReadyRead(30000)) {
+        const QByteArray line = provider.readLine().trimmed();
+        if (line.startsWith("listening "))
+            base = QUrl(QString::fromUtf8(line.mid(10)));
+    }
+    if (base.isEmpty()) {
+        std::fprintf(stderr, "the provider simulator did not start (%s)\n", qPrintable(provider.program()));
+        return 2;
+    }
 
     const auto account = UserModel::fromJson(
         QJsonObject{{"user_info", QJsonObject{{"username", "demo"}, {"password", "demo"}}},
@@ -114,7 +119,17 @@ int uiStall(int count, int runs)
 
     IpTvApi api;
     ChannelsBloc bloc(&api);
-    for (int run = 0; run < runs; ++run) {
+    // The movie grid's filter, as it stands while its list loads.
+    BrowseFilterModel grid;
+    grid.setSourceModel(bloc.movieChannelsModel());
+    // One load from the request to the success state; with a 1 ms precise timer
+    // ticking on the UI thread, the longest gap between its ticks.
+    const auto loadOnce = [&](bool withTimer, double *cpuMs, double *gapMs, double *wallMs) {
+        // Let the previous load's leftovers (the old list freed on a worker) settle.
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
+
         QElapsedTimer load;
         QElapsedTimer tick;
         qint64 longest = 0;
@@ -125,44 +140,48 @@ int uiStall(int count, int runs)
             longest = std::max(longest, tick.nsecsElapsed());
             tick.restart();
         });
-        // One pass of the event loop: from waking up to going back to sleep.
-        qint64 passStart = 0, passCpuStart = 0, longestPass = 0, longestPassCpu = 0;
-        QElapsedTimer wall;
-        wall.start();
-        auto *dispatcher = QAbstractEventDispatcher::instance();
-        const auto awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] {
-            passStart = wall.nsecsElapsed();
-            passCpuStart = threadCpuNs();
-        });
-        const auto asleep = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
-            if (passStart) {
-                longestPass = std::max(longestPass, wall.nsecsElapsed() - passStart);
-                longestPassCpu = std::max(longestPassCpu, threadCpuNs() - passCpuStart);
-            }
-        });
+        qint64 cpuEnd = 0;
         QEventLoop loop;
         QObject::connect(&bloc, &ChannelsBloc::stateChanged, &loop, [&] {
-            if (bloc.state() == ChannelsBloc::ChannelsMovieSuccess)
+            if (bloc.state() == ChannelsBloc::ChannelsMovieSuccess) {
+                cpuEnd = threadCpuNs();
                 loop.quit();
+            }
         });
-        timer.start();
-        tick.start();
+        if (withTimer) {
+            timer.start();
+            tick.start();
+        }
         load.start();
+        const qint64 cpuStart = threadCpuNs();
         // A category id that is no number gives the whole catalogue.
         bloc.getLiveChannels(QStringLiteral("all"), TypeCategory::Movies);
         loop.exec();
-        longest = std::max(longest, tick.nsecsElapsed());
-        QObject::disconnect(awake);
-        QObject::disconnect(asleep);
-        std::printf("run %d: %lld movies in %.0f ms; longest timer gap %.1f ms; longest event-loop "
-                    "pass %.1f ms wall, %.1f ms UI-thread CPU\n",
-                    run + 1, static_cast<long long>(bloc.movieChannels().size()), load.nsecsElapsed() / 1e6,
-                    longest / 1e6, longestPass / 1e6, longestPassCpu / 1e6);
+        if (withTimer)
+            longest = std::max(longest, tick.nsecsElapsed());
+        *cpuMs = double(cpuEnd - cpuStart) / 1e6;
+        *gapMs = double(longest) / 1e6;
+        *wallMs = double(load.nsecsElapsed()) / 1e6;
+    };
+    std::vector<double> cpus, gaps;
+    for (int run = 0; run < runs; ++run) {
+        // The timer's own ticks (about 1000 a second, each some microseconds of
+        // UI-thread work) would count against the load, so the CPU time comes
+        // from a load without it, the gap from one with it.
+        double cpu = 0, gap = 0, wall = 0, cpuTimed = 0, wallTimed = 0;
+        loadOnce(false, &cpu, &gap, &wall);
+        loadOnce(true, &cpuTimed, &gap, &wallTimed);
+        cpus.push_back(cpu);
+        gaps.push_back(gap);
+        std::printf("ui-thread-cpu-ms %.1f longest-gap-ms %.1f (%lld movies, %d shown; loads of %.0f and %.0f ms; "
+                    "%.1f ms UI-thread CPU with the timer)\n",
+                    cpu, gap, static_cast<long long>(bloc.movieChannels().size()), grid.count(), wall, wallTimed,
+                    cpuTimed);
         std::fflush(stdout);
     }
-    QMetaObject::invokeMethod(&simContext, [sim] { delete sim; }, Qt::BlockingQueuedConnection);
-    simThread.quit();
-    simThread.wait();
+    std::printf("median ui-thread-cpu-ms %.1f longest-gap-ms %.1f\n", median(cpus), median(gaps));
+    provider.kill();
+    provider.waitForFinished();
     return 0;
 }
 
@@ -175,7 +194,7 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args.at(1) == QLatin1String("--decode-vod"))
         return decodeVod(args.at(2));
     if (args.size() >= 3 && args.at(1) == QLatin1String("--ui-stall"))
-        return uiStall(args.at(2).toInt(), args.size() > 3 ? args.at(3).toInt() : 3);
+        return uiStall(args.at(2).toInt(), args.size() > 3 ? args.at(3).toInt() : 5);
     std::fprintf(stderr, "usage: orvane-bench-catalogue --decode-vod FILE | --ui-stall N [RUNS]\n");
     return 2;
 }

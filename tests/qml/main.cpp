@@ -1,11 +1,13 @@
 #include "ui/imagecache.h"
 #include "app/myapp.h"
+#include "core/state/cataloguelistmodel.h"
 #include "core/util/appsettings.h"
 #include "providersim.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFontDatabase>
+#include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -39,6 +41,38 @@ Q_SIGNALS:
 
 private:
     QList<QUrl> m_urls;
+};
+
+// Lists exactly as the holders publish them (records read from JSON, names
+// indexed), filled by a test with the records it needs.
+class TestLists : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(orvane::CatalogueListModel *categories READ categories CONSTANT)
+    Q_PROPERTY(orvane::CatalogueListModel *movies READ movies CONSTANT)
+    Q_PROPERTY(orvane::CatalogueListModel *series READ series CONSTANT)
+public:
+    [[nodiscard]] orvane::CatalogueListModel *categories() { return &m_categories; }
+    [[nodiscard]] orvane::CatalogueListModel *movies() { return &m_movies; }
+    [[nodiscard]] orvane::CatalogueListModel *series() { return &m_series; }
+    // Each takes a list of objects with the provider's keys.
+    Q_INVOKABLE void setCategories(const QVariantList &objects) { fill(m_categories, objects); }
+    Q_INVOKABLE void setMovies(const QVariantList &objects) { fill(m_movies, objects); }
+    Q_INVOKABLE void setSeries(const QVariantList &objects) { fill(m_series, objects); }
+
+private:
+    template <typename T>
+    static void fill(orvane::RecordListModel<T> &model, const QVariantList &objects)
+    {
+        QList<T> records;
+        for (const QVariant &object : objects)
+            records.append(T::fromJson(QJsonObject::fromVariantMap(object.toMap())));
+        model.setList(orvane::makeCatalogueList(std::move(records)));
+    }
+
+    orvane::CategoryListModel m_categories;
+    orvane::ChannelMovieListModel m_movies;
+    orvane::ChannelSerieListModel m_series;
 };
 
 class Setup : public QObject
@@ -85,11 +119,13 @@ public Q_SLOTS:
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
         engine->rootContext()->setContextProperty(QStringLiteral("testOpenedUrls"), &m_urls);
+        engine->rootContext()->setContextProperty(QStringLiteral("testLists"), &m_lists);
     }
 
 private:
     QTemporaryDir m_dataDir;
     OpenedUrls m_urls;
+    TestLists m_lists;
     std::unique_ptr<orvane::sim::ProviderSim> m_provider;
     std::unique_ptr<orvane::MyApp> m_app;
 };

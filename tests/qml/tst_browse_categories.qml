@@ -3,8 +3,9 @@ import QtQuick.Controls.Basic
 import QtTest
 import Orvane
 
-// The three category screens over a stand-in list: their texts per holder
-// state, the search rules, the count, and the scroll-to-top button.
+// The three category screens over a stand-in holder state and a real list of
+// category records: their texts per holder state, the search rules, the count,
+// and the scroll-to-top button.
 Item {
     id: root
     width: 1600
@@ -13,7 +14,6 @@ Item {
     QtObject {
         id: holder
         property string state: "Initial"
-        property ListModel categories: ListModel {}
     }
 
     Component { id: liveScreen; LiveCategoriesScreen { width: root.width; height: root.height } }
@@ -29,9 +29,7 @@ Item {
 
         function fill(names) {
             holder.state = "Loading"
-            holder.categories.clear()
-            for (let i = 0; i < names.length; ++i)
-                holder.categories.append({ categoryName: names[i], categoryId: String(10 + i) })
+            testLists.setCategories(names.map((name, i) => ({ category_name: name, category_id: String(10 + i) })))
             holder.state = "Success"
         }
         // The screen follows the stand-in instead of the application's holder.
@@ -39,7 +37,7 @@ Item {
             screen = createTemporaryObject(component, root, {
                 loading: Qt.binding(() => holder.state === "Loading"),
                 hasList: Qt.binding(() => holder.state === "Success"),
-                model: holder.categories })
+                model: testLists.categories })
             verify(screen)
             return screen
         }
@@ -69,7 +67,7 @@ Item {
             return names
         }
 
-        function init() { holder.state = "Initial"; holder.categories.clear() }
+        function init() { holder.state = "Initial"; testLists.setCategories([]) }
 
         function test_viewsPerState_data() {
             return [

@@ -5,8 +5,8 @@ import Orvane
 
 // The movie and series grids: the request on opening over the real holder and
 // the simulator; the views per holder state, the column rule, the search and
-// the poster placeholder over a stand-in list; Back keeps the query and the
-// position.
+// the poster placeholder over a stand-in holder state and real lists of
+// records; Back keeps the query and the position.
 Item {
     id: root
     width: 1600
@@ -15,8 +15,6 @@ Item {
     QtObject {
         id: holder
         property string state: "ChannelsLoading"
-        property ListModel movieChannels: ListModel {}
-        property alias seriesChannels: holder.movieChannels
     }
 
     StackView { id: stack; anchors.fill: parent }
@@ -39,11 +37,10 @@ Item {
         function initTestCase() { testProvider.requestReceived.connect(countRequest) }
         function cleanupTestCase() { testProvider.requestReceived.disconnect(countRequest) }
 
+        // Both lists get the same titles: the grid shown picks its own.
         function fillMovies(names, kindState) {
-            holder.movieChannels.clear()
-            for (let i = 0; i < names.length; ++i)
-                holder.movieChannels.append({ name: names[i], streamId: String(100 + i),
-                                         streamIcon: "null", seriesId: String(200 + i), cover: "" })
+            testLists.setMovies(names.map((name, i) => ({ name: name, stream_id: String(100 + i), stream_icon: "null" })))
+            testLists.setSeries(names.map((name, i) => ({ name: name, series_id: String(200 + i), cover: "" })))
             holder.state = kindState || "ChannelsMovieSuccess"
         }
         // The screen follows the stand-in instead of the application's holder.
@@ -52,7 +49,7 @@ Item {
             const own = component === seriesGrid ? "ChannelsSeriesSuccess" : "ChannelsMovieSuccess"
             p.loading = Qt.binding(() => holder.state === "ChannelsLoading")
             p.hasList = Qt.binding(() => holder.state === own)
-            p.model = holder.movieChannels
+            p.model = component === seriesGrid ? testLists.series : testLists.movies
             screen = stack.push(component, p, StackView.Immediate)
             verify(screen)
             return screen
@@ -65,8 +62,7 @@ Item {
 
         function init() {
             Navigator.stack = stack
-            holder.movieChannels.clear()
-            holder.state = "ChannelsLoading"
+            fillMovies([], "ChannelsLoading")
         }
         function cleanup() { stack.clear(StackView.Immediate) }
 
@@ -143,8 +139,10 @@ Item {
 
         function test_searchAndNamelessRecords() {
             open(movieGrid)
-            fillMovies(["The Matrix", "Matrix Reloaded", "Heat", "Matrix Revolutions"])
-            holder.movieChannels.append({ streamId: "999" }) // a record without a name
+            const movies = ["The Matrix", "Matrix Reloaded", "Heat", "Matrix Revolutions"]
+                .map((name, i) => ({ name: name, stream_id: String(100 + i) }))
+            movies.push({ stream_id: "999" }) // a record without a name
+            testLists.setMovies(movies)
             holder.state = "ChannelsMovieSuccess"
             compare(findChild(screen, "countText").text, "5 Movies")
             const grid = findChild(screen, "grid")

@@ -1,15 +1,20 @@
 #include "core/api/httpclient.h"
 
+#include "core/util/background.h"
 #include "core/util/logging.h"
 
 #include <QCoreApplication>
+#include <QFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPromise>
+#include <QThread>
 #include <QTimer>
 
-#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroFuture>
 
+#include <atomic>
 #include <memory>
 
 namespace orvane {
@@ -17,24 +22,141 @@ namespace orvane {
 namespace {
 
 constexpr qint64 kMB = 1024 * 1024;
+// Room past the body that the JSON reader reads ahead into: a body received
+// with it is decoded where it lies, never copied to a larger buffer.
+constexpr qint64 kReadAhead = 64;
 
-qint64 &limitSlot(AnswerSize size)
+std::atomic<qint64> &limitSlot(AnswerSize size)
 {
-    static qint64 limits[3] = {0, 0, 0};
+    static std::atomic<qint64> limits[3] = {0, 0, 0};
     return limits[static_cast<int>(size)];
 }
 
-std::chrono::milliseconds &idleSlot()
+std::atomic<qint64> &idleSlot()
 {
-    static std::chrono::milliseconds idle{std::chrono::seconds(30)};
-    return idle;
+    static std::atomic<qint64> idleMs{30000};
+    return idleMs;
 }
+
+// One request on the network thread: reads the body into one buffer as it
+// arrives, then fulfils the promise with the whole answer and goes.
+class Exchange : public QObject
+{
+public:
+    struct Settings
+    {
+        qint64 limit;
+        std::chrono::milliseconds idle;
+        std::chrono::milliseconds timeLimit;
+        QStringList secrets;
+    };
+
+    Exchange(QNetworkReply *reply, Settings settings, std::shared_ptr<QPromise<HttpResponse>> promise)
+        : m_reply(reply)
+        , m_settings(std::move(settings))
+        , m_promise(std::move(promise))
+    {
+        reply->setParent(this);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &Exchange::reserve);
+        connect(reply, &QNetworkReply::readyRead, this, &Exchange::take);
+        connect(reply, &QNetworkReply::finished, this, &Exchange::finish);
+        if (m_settings.timeLimit.count() > 0) {
+            auto *deadline = new QTimer(this);
+            deadline->setSingleShot(true);
+            connect(deadline, &QTimer::timeout, this, [this] {
+                m_timedOut = true;
+                m_reply->abort();
+            });
+            deadline->start(m_settings.timeLimit);
+        }
+    }
+
+private:
+    // A 60 MB catalogue announced by its length lands in one block, with the
+    // reader's room after it, instead of in a buffer grown step by step.
+    void reserve()
+    {
+        bool known = false;
+        const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > 0 && length <= m_settings.limit && m_body.capacity() < length + kReadAhead)
+            m_body.reserve(length + kReadAhead);
+    }
+
+    void take()
+    {
+        if (m_tooLarge) {
+            m_reply->skip(m_reply->bytesAvailable());
+            return;
+        }
+        const qint64 available = m_reply->bytesAvailable();
+        if (available <= 0)
+            return;
+        const qint64 size = m_body.size();
+        if (size + available > m_settings.limit) {
+            m_tooLarge = true;
+            m_body = QByteArray();
+            m_reply->skip(m_reply->bytesAvailable());
+            // Not from inside this emission: finished() would come from within it.
+            QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
+            return;
+        }
+        if (m_body.capacity() < size + available + kReadAhead)
+            m_body.reserve(std::max(m_body.capacity() * 2, size + available + kReadAhead));
+        m_body.resize(size + available);
+        const qint64 got = m_reply->read(m_body.data() + size, available);
+        m_body.resize(size + std::max<qint64>(got, 0));
+    }
+
+    void finish()
+    {
+        take();
+        HttpResponse response;
+        response.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (m_tooLarge) {
+            response.tooLarge = true;
+            response.error = QStringLiteral("the answer is larger than %1 bytes").arg(m_settings.limit);
+        } else {
+            response.body = std::move(m_body);
+            // An HTTP error status is an answer; a transfer that broke off (the
+            // connection closed mid-body, a timeout, a protocol fault) is not,
+            // even when a status line had already arrived.
+            const auto error = m_reply->error();
+            const bool httpStatusError = (error >= QNetworkReply::ContentAccessDenied
+                                          && error <= QNetworkReply::UnknownContentError)
+                || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+            if (m_timedOut) {
+                response.status = 0;
+                response.error = QStringLiteral("no answer within %1 ms").arg(m_settings.timeLimit.count());
+            } else if (response.status == 0 || (error != QNetworkReply::NoError && !httpStatusError)) {
+                // errorString() may quote the request address, which holds the password.
+                response.error = m_reply->errorString().isEmpty()
+                    ? QStringLiteral("no answer")
+                    : redactValues(m_reply->errorString(), m_settings.secrets);
+                if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+                    response.error = QStringLiteral("no data for %1 s").arg(double(m_settings.idle.count()) / 1000.0);
+            }
+            if (!response.error.isEmpty())
+                response.body = QByteArray();
+        }
+        m_promise->addResult(std::move(response));
+        m_promise->finish();
+        // The reply is still inside its own finished() emission.
+        deleteLater();
+    }
+
+    QNetworkReply *m_reply;
+    Settings m_settings;
+    std::shared_ptr<QPromise<HttpResponse>> m_promise;
+    QByteArray m_body;
+    bool m_tooLarge{false};
+    bool m_timedOut{false};
+};
 
 } // namespace
 
 qint64 HttpClient::bodyLimit(AnswerSize size)
 {
-    if (const qint64 set = limitSlot(size); set > 0)
+    if (const qint64 set = limitSlot(size).load(); set > 0)
         return set;
     switch (size) {
     case AnswerSize::Small:
@@ -54,12 +176,12 @@ void HttpClient::setBodyLimitForTesting(AnswerSize size, qint64 bytes)
 
 std::chrono::milliseconds HttpClient::idleTimeout()
 {
-    return idleSlot();
+    return std::chrono::milliseconds(idleSlot().load());
 }
 
 void HttpClient::setIdleTimeout(std::chrono::milliseconds timeout)
 {
-    idleSlot() = timeout;
+    idleSlot() = timeout.count();
 }
 
 HttpClient &HttpClient::instance()
@@ -69,97 +191,67 @@ HttpClient &HttpClient::instance()
 }
 
 HttpClient::HttpClient()
-    : m_manager(new QNetworkAccessManager(this))
+    : m_thread(new QThread)
 {
+    m_thread->setObjectName(QStringLiteral("orvane-network"));
+    m_thread->start();
+    m_manager = new QNetworkAccessManager;
     m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_manager->setTransferTimeout(0);
+    m_manager->moveToThread(m_thread);
+    QMetaObject::invokeMethod(m_manager, [] { lowerThisThreadPriority(); });
+    // The network thread ends with the application, before Qt's own
+    // network globals go.
+    qAddPostRoutine([] { instance().stop(); });
+}
+
+void HttpClient::stop()
+{
+    if (!m_thread->isRunning())
+        return;
+    QMetaObject::invokeMethod(m_manager, [this] { delete m_manager; }, Qt::BlockingQueuedConnection);
+    m_manager = nullptr;
+    m_thread->quit();
+    m_thread->wait();
+}
+
+QFuture<HttpResponse> HttpClient::start(QUrl url, AnswerSize size, QStringList secrets,
+                                        std::chrono::milliseconds timeLimit)
+{
+    auto promise = std::make_shared<QPromise<HttpResponse>>();
+    QFuture<HttpResponse> future = promise->future();
+    promise->start();
+    QNetworkRequest request(url);
+    // Qt restarts this timer on every byte that moves: silence fails, a slow
+    // but steady transfer never does.
+    const std::chrono::milliseconds idle = idleTimeout();
+    request.setTransferTimeout(int(idle.count()));
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      QStringLiteral("OrvanePlayer/%1").arg(QStringLiteral(ORVANE_VERSION)));
+    Exchange::Settings settings{bodyLimit(size), idle, timeLimit, std::move(secrets)};
+    QNetworkAccessManager *manager = m_manager;
+    QMetaObject::invokeMethod(
+        manager,
+        [manager, request, settings, promise] {
+            new Exchange(manager->get(request), settings, promise);
+        },
+        Qt::QueuedConnection);
+    return future;
 }
 
 QCoro::Task<HttpResponse> HttpClient::get(QUrl url, AnswerSize size, QStringList secrets,
                                           std::chrono::milliseconds timeLimit)
 {
-    QNetworkRequest request(url);
-    // Qt restarts this timer on every byte that moves: silence fails, a slow
-    // but steady transfer never does.
-    request.setTransferTimeout(int(idleTimeout().count()));
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("OrvanePlayer/%1").arg(QStringLiteral(ORVANE_VERSION)));
-    // The coroutine resumes inside the reply's own finished() emission: deleting
-    // the reply there corrupts the heap (seen with dropped connections), so it
-    // goes once control is back in the event loop.
-    struct LaterDeleter {
-        void operator()(QNetworkReply *r) const { r->deleteLater(); }
-    };
-    std::unique_ptr<QNetworkReply, LaterDeleter> reply(m_manager->get(request));
-    // The body is taken as it arrives: one readAll() of a 60 MB catalogue at the
-    // end would block the UI thread for several frames.
-    auto body = std::make_shared<QByteArray>();
-    auto tooLarge = std::make_shared<bool>(false);
-    const qint64 limit = bodyLimit(size);
-    QNetworkReply *raw = reply.get();
-    const auto reading = QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, body, tooLarge, limit] {
-        if (*tooLarge) {
-            raw->skip(raw->bytesAvailable());
-            return;
-        }
-        body->append(raw->read(limit + 1 - body->size()));
-        if (body->size() > limit) {
-            *tooLarge = true;
-            body->clear();
-            body->squeeze();
-            raw->skip(raw->bytesAvailable());
-            // Not from inside this emission: the awaiting coroutine would resume here.
-            QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
-        }
-    });
-    bool timedOut = false;
-    QTimer *deadline = nullptr;
-    if (timeLimit.count() > 0) {
-        deadline = new QTimer(raw);
-        deadline->setSingleShot(true);
-        QObject::connect(deadline, &QTimer::timeout, raw, [raw, &timedOut] {
-            timedOut = true;
-            raw->abort();
-        });
-        deadline->start(timeLimit);
+    QFuture<HttpResponse> answer = start(std::move(url), size, std::move(secrets), timeLimit);
+    co_await answer;
+    if (answer.resultCount() == 0) { // the program is ending
+        HttpResponse none;
+        none.error = QStringLiteral("no answer");
+        co_return none;
     }
-    co_await reply.get();
-    QObject::disconnect(reading);
-    if (deadline)
-        deadline->stop(); // it refers to this frame, which ends below
-
-    HttpResponse response;
-    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (*tooLarge) {
-        response.tooLarge = true;
-        response.error = QStringLiteral("the answer is larger than %1 bytes").arg(limit);
-        co_return response;
-    }
-    body->append(reply->read(limit + 1 - body->size()));
-    if (body->size() > limit) {
-        response.tooLarge = true;
-        response.error = QStringLiteral("the answer is larger than %1 bytes").arg(limit);
-        co_return response;
-    }
-    response.body = std::move(*body);
-    // An HTTP error status is an answer; a transfer that broke off (the
-    // connection closed mid-body, a timeout, a protocol fault) is not, even
-    // when a status line had already arrived.
-    const auto error = reply->error();
-    const bool httpStatusError = (error >= QNetworkReply::ContentAccessDenied
-                                  && error <= QNetworkReply::UnknownContentError)
-        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
-    if (timedOut) {
-        response.status = 0;
-        response.error = QStringLiteral("no answer within %1 ms").arg(timeLimit.count());
-    } else if (response.status == 0 || (error != QNetworkReply::NoError && !httpStatusError)) {
-        // errorString() may quote the request address, which holds the password.
-        response.error = reply->errorString().isEmpty() ? QStringLiteral("no answer")
-                                                        : redactValues(reply->errorString(), secrets);
-        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
-            response.error = QStringLiteral("no data for %1 s").arg(idleTimeout().count() / 1000.0);
-    }
-    co_return response;
+    // Taken out of the future: the body is handed on as the one copy, so the
+    // decoding worker that ends up with it is also the one that frees it.
+    co_return answer.takeResult();
 }
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -10,6 +11,7 @@
 #include <chrono>
 
 class QNetworkAccessManager;
+class QThread;
 
 namespace orvane {
 
@@ -34,14 +36,13 @@ enum class AnswerSize {
 // The one HTTP client of the program. Requests carry no overall time-out (a
 // provider answering 200k entries slowly is still answering), but one that
 // receives no byte for idleTimeout() fails; certificates are verified the
-// ordinary way. Lives on the UI thread.
-class HttpClient : public QObject
+// ordinary way. Answers are received on a network thread of its own: reading
+// a 60 MB catalogue never costs the UI thread, which gets each whole body
+// once, as one buffer with room for the JSON reader after it.
+class HttpClient
 {
-    Q_OBJECT
 public:
     static HttpClient &instance();
-
-    [[nodiscard]] QNetworkAccessManager *manager() const { return m_manager; }
 
     // The URL is sent as given: callers that need an exact query encoding build
     // it encoded and pass it through QUrl::fromEncoded(…, QUrl::StrictMode).
@@ -62,6 +63,12 @@ public:
 
 private:
     HttpClient();
+    // The request, sent and received on the network thread.
+    QFuture<HttpResponse> start(QUrl url, AnswerSize size, QStringList secrets, std::chrono::milliseconds timeLimit);
+    // Ends the network thread (with the application).
+    void stop();
+
+    QThread *m_thread{nullptr};
     QNetworkAccessManager *m_manager{nullptr};
 };
 

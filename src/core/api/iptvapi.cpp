@@ -42,17 +42,6 @@ Credentials credentialsOf(const UserModel &account)
 // Blocking decodes go to a worker thread; the coroutine resumes on the UI
 // thread. The futures are made outside the coroutines: GCC 12 mis-compiles
 // lambdas with init-captures inside a co_await expression (double free).
-template <typename T>
-QFuture<ApiList<T>> decodeListAsync(ApiAnswer answer)
-{
-    return QtConcurrent::run(
-        [](ApiAnswer a) {
-            lowerThisThreadPriority();
-            return IpTvApi::decodeList<T>(std::move(a));
-        },
-        std::move(answer));
-}
-
 template <typename Detail>
 QFuture<std::pair<std::optional<Detail>, QString>> decodeDetailAsync(QByteArray body)
 {
@@ -92,8 +81,6 @@ QCoro::Task<ApiAnswer> IpTvApi::fetch(QString action,
     if (!account) {
         qCDebug(lcApi).noquote() << "User Is Null";
         answer.sequence = nextSequence();
-        answer.logged = true;
-        answer.error = QStringLiteral("User Is Null");
         co_return answer;
     }
     if (!account->serverInfo || !account->userInfo) {
@@ -160,9 +147,9 @@ QCoro::Task<ApiAnswer> IpTvApi::fetchSeriesChannels(std::optional<QString> categ
                  QByteArrayLiteral("[]"), AnswerSize::List);
 }
 
-void IpTvApi::logFailure(const QString &label, const ApiAnswer &answer, const QString &error)
+void IpTvApi::logFailure(const QString &label, const QString &error)
 {
-    if (answer.logged || error.isEmpty())
+    if (error.isEmpty())
         return;
     // The error texts never hold the request address (HttpClient redacts its own).
     qCDebug(lcApi).noquote() << label + QStringLiteral(": ") + redactSecrets(error);
@@ -178,56 +165,19 @@ QString IpTvApi::seriesLabel(const std::optional<QString> &categoryId)
     return QStringLiteral("Error Channel Series ") + categoryId.value_or(QStringLiteral("null"));
 }
 
-namespace {
-
-template <typename T>
-QCoro::Task<QList<T>> fetchAndDecode(QCoro::Task<ApiAnswer> fetching, QString label)
-{
-    ApiAnswer answer = co_await std::move(fetching);
-    const bool logged = answer.logged;
-    QFuture<ApiList<T>> decoding = decodeListAsync<T>(std::move(answer));
-    ApiList<T> list = co_await decoding;
-    ApiAnswer marker;
-    marker.logged = logged;
-    IpTvApi::logFailure(label, marker, list.error);
-    co_return std::move(list.records);
-}
-
-} // namespace
-
-QCoro::Task<QList<CategoryModel>> IpTvApi::getCategories(QString action)
-{
-    return fetchAndDecode<CategoryModel>(fetchCategories(action), QStringLiteral("Error ") + action);
-}
-
-QCoro::Task<QList<ChannelLive>> IpTvApi::getLiveChannels(std::optional<QString> categoryId)
-{
-    return fetchAndDecode<ChannelLive>(fetchLiveChannels(categoryId), channelLabel(categoryId));
-}
-
-QCoro::Task<QList<ChannelMovie>> IpTvApi::getMovieChannels(std::optional<QString> categoryId)
-{
-    return fetchAndDecode<ChannelMovie>(fetchMovieChannels(categoryId), channelLabel(categoryId));
-}
-
-QCoro::Task<QList<ChannelSerie>> IpTvApi::getSeriesChannels(std::optional<QString> categoryId)
-{
-    return fetchAndDecode<ChannelSerie>(fetchSeriesChannels(categoryId), seriesLabel(categoryId));
-}
-
 QCoro::Task<std::optional<MovieDetail>> IpTvApi::getMovieDetails(std::optional<QString> vodId)
 {
     const QString label = QStringLiteral("Error Movie ") + vodId.value_or(QStringLiteral("null"));
     ApiAnswer answer = co_await fetch(QStringLiteral("get_vod_info"), std::pair{QStringLiteral("vod_id"), vodId},
                                       false, QByteArrayLiteral("[]"), AnswerSize::Detail);
     if (!answer.ok) {
-        logFailure(label, answer, answer.error);
+        logFailure(label, answer.error);
         co_return std::nullopt;
     }
     auto decoding = decodeDetailAsync<MovieDetail>(std::move(answer.body));
     auto result = co_await decoding;
     if (!result.first)
-        logFailure(label, answer, result.second);
+        logFailure(label, result.second);
     co_return std::move(result.first);
 }
 
@@ -238,13 +188,13 @@ QCoro::Task<std::optional<SerieDetails>> IpTvApi::getSerieDetails(std::optional<
                                       std::pair{QStringLiteral("series_id"), seriesId}, false, QByteArray(),
                                       AnswerSize::Detail);
     if (!answer.ok) {
-        logFailure(label, answer, answer.error);
+        logFailure(label, answer.error);
         co_return std::nullopt;
     }
     auto decoding = decodeDetailAsync<SerieDetails>(std::move(answer.body));
     auto result = co_await decoding;
     if (!result.first)
-        logFailure(label, answer, result.second);
+        logFailure(label, result.second);
     co_return std::move(result.first);
 }
 
@@ -255,13 +205,13 @@ QCoro::Task<QList<EpgModel>> IpTvApi::getEPGbyStreamId(std::optional<QString> st
                                       std::pair{QStringLiteral("stream_id"), streamId}, false, QByteArray(),
                                       AnswerSize::Small);
     if (!answer.ok) {
-        logFailure(label, answer, answer.error);
+        logFailure(label, answer.error);
         co_return {};
     }
     QString error;
     auto listings = EpgModel::listFromJsonBytes(answer.body, &error);
     if (!listings) {
-        logFailure(label, answer, error);
+        logFailure(label, error);
         co_return {};
     }
     qCDebug(lcApi).noquote() << QStringLiteral("EPG Length : %1").arg(listings->size());

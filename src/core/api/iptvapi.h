@@ -27,9 +27,10 @@ namespace orvane {
 struct ApiAnswer
 {
     quint64 sequence{0};
-    bool ok{false};     // a 200 answer whose body is worth decoding
-    bool logged{false}; // the failure already wrote its log line ("User Is Null")
+    bool ok{false}; // a 200 answer whose body is worth decoding
     QByteArray body;
+    // Why the request failed, for the operation's log line; empty for a
+    // failure that wrote its own line ("User Is Null").
     QString error;
 };
 
@@ -51,27 +52,23 @@ public:
     IpTvApi() = default;
     virtual ~IpTvApi() = default;
 
-    // "get_live_categories", "get_vod_categories" or "get_series_categories".
-    QCoro::Task<QList<CategoryModel>> getCategories(QString action);
-    QCoro::Task<QList<ChannelLive>> getLiveChannels(std::optional<QString> categoryId);
-    QCoro::Task<QList<ChannelMovie>> getMovieChannels(std::optional<QString> categoryId);
-    QCoro::Task<QList<ChannelSerie>> getSeriesChannels(std::optional<QString> categoryId);
-
     static QCoro::Task<std::optional<MovieDetail>> getMovieDetails(std::optional<QString> vodId);
     static QCoro::Task<std::optional<SerieDetails>> getSerieDetails(std::optional<QString> seriesId);
     static QCoro::Task<QList<EpgModel>> getEPGbyStreamId(std::optional<QString> streamId);
 
-    // The two halves of the list operations, for holders that must publish in
-    // order of arrival: fetch on the UI thread, decode anywhere, then log.
-    virtual QCoro::Task<ApiAnswer> fetchCategories(QString action);
-    virtual QCoro::Task<ApiAnswer> fetchLiveChannels(std::optional<QString> categoryId);
-    virtual QCoro::Task<ApiAnswer> fetchMovieChannels(std::optional<QString> categoryId);
-    virtual QCoro::Task<ApiAnswer> fetchSeriesChannels(std::optional<QString> categoryId);
+    // The list operations in two halves, for the holders, which publish in
+    // order of arrival: the answer (read off the UI thread), then the records
+    // decoded on a worker; the holder logs a failure under the operation's label.
+    // "get_live_categories", "get_vod_categories" or "get_series_categories".
+    QCoro::Task<ApiAnswer> fetchCategories(QString action);
+    QCoro::Task<ApiAnswer> fetchLiveChannels(std::optional<QString> categoryId);
+    QCoro::Task<ApiAnswer> fetchMovieChannels(std::optional<QString> categoryId);
+    QCoro::Task<ApiAnswer> fetchSeriesChannels(std::optional<QString> categoryId);
     template <typename T>
     static ApiList<T> decodeList(ApiAnswer answer);
-    // Writes the operation's failure line ("Error Channel 12: …") unless the
-    // failure already logged its own; nothing for a success.
-    static void logFailure(const QString &label, const ApiAnswer &answer, const QString &error);
+    // Writes the operation's failure line ("Error Channel 12: …"); nothing
+    // without an error.
+    static void logFailure(const QString &label, const QString &error);
     static QString channelLabel(const std::optional<QString> &categoryId);
     static QString seriesLabel(const std::optional<QString> &categoryId);
 

@@ -4,6 +4,7 @@
 #include "core/models/channellive.h"
 #include "core/models/channelmovie.h"
 #include "core/models/channelserie.h"
+#include "core/state/nameindex.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -11,19 +12,16 @@
 
 #include <memory>
 #include <string_view>
-#include <vector>
 
 namespace orvane {
 
-// A published catalogue list with the lower-cased search name of every record
-// beside it, all in one text ("name\0name\0…") so a search is one fast scan
-// of contiguous memory instead of 200k string comparisons.
+// A published catalogue list with the search name of every record indexed
+// beside it. Built whole on a worker; the UI thread only swaps it in.
 template <typename T>
 struct CatalogueList
 {
     QList<T> records;
-    QString names;               // lower-cased names, each followed by a '\0'
-    std::vector<quint32> starts; // where each record's name begins in names
+    NameIndex names; // row i: the lower-cased searchName() of records[i]
 };
 
 // The text a record is searched by (before lower-casing): the category name
@@ -33,40 +31,27 @@ QString searchName(const ChannelLive &record);
 QString searchName(const ChannelMovie &record);
 QString searchName(const ChannelSerie &record);
 
-// Builds the list with its search index. Pure; runs on a worker thread.
+// Builds the list with its name index. Pure; runs on a worker thread.
 template <typename T>
 std::shared_ptr<const CatalogueList<T>> makeCatalogueList(QList<T> records)
 {
     auto list = std::make_shared<CatalogueList<T>>();
-    list->starts.reserve(size_t(records.size()));
-    for (const T &record : records) {
-        list->starts.push_back(quint32(list->names.size()));
-        QString name = searchName(record).toLower();
-        name.replace(QChar(0), QChar::ReplacementCharacter);
-        list->names += name;
-        list->names += QChar(0);
-    }
+    list->names.reserve(records.size(), records.size() * 24);
+    for (const T &record : records)
+        list->names.append(searchName(record));
     list->names.squeeze();
     list->records = std::move(records);
     return list;
 }
 
-// Rows (in list order) whose search name contains query (already lower-cased)
-// as one piece; every row for an empty query.
-std::vector<int> filterCatalogue(const QString &names, const std::vector<quint32> &starts,
-                                 const QString &query);
-
-// A catalogue list as QML sees it: one row per record (after the filter), a
-// role per field named like its JSON key in camel case ("stream_icon" →
-// streamIcon), undefined for a field without value.
+// A catalogue list as QML sees it: one row per record, a role per field named
+// like its JSON key in camel case ("stream_icon" → streamIcon), undefined for a
+// field without value. Each screen filters it with its own query by searching
+// the list's name index, so the list itself never changes for a search.
 class CatalogueListModel : public QAbstractListModel
 {
     Q_OBJECT
-    // Rows shown (after the filter) and records held.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
-    Q_PROPERTY(int totalCount READ totalCount NOTIFY countChanged)
-    // The search text as stored: lower-cased. "" shows every record.
-    Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
 public:
     using QAbstractListModel::QAbstractListModel;
 
@@ -75,36 +60,20 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     [[nodiscard]] int count() const { return rowCount(); }
-    [[nodiscard]] virtual int totalCount() const = 0;
-    [[nodiscard]] QString filter() const { return m_filter; }
-    // Lower-cases text (full Unicode mapping) and shows the matching records.
-    void setFilter(const QString &text);
-
-    // Position in the whole list of the record shown at row; -1 when out of range.
-    Q_INVOKABLE int sourceRow(int row) const;
-    // Every role of the record at row, by role name (for one-off reads from QML).
-    Q_INVOKABLE QVariantMap get(int row) const;
+    // The search names of the rows, in row order.
+    [[nodiscard]] virtual const NameIndex &nameIndex() const = 0;
 
 Q_SIGNALS:
     void countChanged();
-    void filterChanged();
 
 protected:
+    [[nodiscard]] virtual int recordCount() const = 0;
     [[nodiscard]] virtual int fieldCount() const = 0;
     [[nodiscard]] virtual const char *const *keyNames() const = 0;
-    [[nodiscard]] virtual QVariant fieldValue(int sourceRow, int field) const = 0;
-    [[nodiscard]] virtual const QString &names() const = 0;
-    [[nodiscard]] virtual const std::vector<quint32> &starts() const = 0;
-    // Applies the current filter to the held list (after a new list or filter).
-    void refilter();
+    [[nodiscard]] virtual QVariant fieldValue(int row, int field) const = 0;
     // Called by the derived class around a list swap.
     void beginSwap() { beginResetModel(); }
-    void endSwap(int previousCount);
-
-private:
-    QString m_filter;
-    std::vector<int> m_rows; // shown rows → records; unused while m_all
-    bool m_all{true};
+    void endSwap();
 };
 
 template <typename T>
@@ -114,7 +83,11 @@ public:
     using CatalogueListModel::CatalogueListModel;
     ~RecordListModel() override { releaseOffThread(std::move(m_list)); }
 
-    [[nodiscard]] int totalCount() const override { return int(m_list ? m_list->records.size() : 0); }
+    [[nodiscard]] const NameIndex &nameIndex() const override
+    {
+        static const NameIndex empty;
+        return m_list ? m_list->names : empty;
+    }
     [[nodiscard]] const QList<T> &records() const
     {
         static const QList<T> empty;
@@ -126,28 +99,17 @@ public:
     // releasing 200k records takes longer than a frame.
     void setList(std::shared_ptr<const CatalogueList<T>> list)
     {
-        const int previous = totalCount();
         beginSwap();
         std::swap(m_list, list);
-        refilter();
-        endSwap(previous);
+        endSwap();
         releaseOffThread(std::move(list));
     }
 
 protected:
+    [[nodiscard]] int recordCount() const override { return int(m_list ? m_list->records.size() : 0); }
     [[nodiscard]] int fieldCount() const override { return T::FieldCount; }
     [[nodiscard]] const char *const *keyNames() const override;
-    [[nodiscard]] QVariant fieldValue(int sourceRow, int field) const override;
-    [[nodiscard]] const QString &names() const override
-    {
-        static const QString empty;
-        return m_list ? m_list->names : empty;
-    }
-    [[nodiscard]] const std::vector<quint32> &starts() const override
-    {
-        static const std::vector<quint32> empty;
-        return m_list ? m_list->starts : empty;
-    }
+    [[nodiscard]] QVariant fieldValue(int row, int field) const override;
 
 private:
     static void releaseOffThread(std::shared_ptr<const CatalogueList<T>> list);

@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QString>
 
-#include <QCoro/QCoroTask>
-
 namespace orvane {
 
 class IpTvApi;
@@ -36,7 +34,6 @@ protected:
     void load();
 
 private:
-    QCoro::Task<> run();
     void publish(int state);
 
     IpTvApi *m_api;

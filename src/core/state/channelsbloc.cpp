@@ -1,11 +1,7 @@
 #include "core/state/channelsbloc.h"
 
 #include "core/api/iptvapi.h"
-
-#include <QPointer>
-#include "core/state/decodeasync.h"
-
-#include <QCoro/QCoroFuture>
+#include "core/state/listload.h"
 
 namespace orvane {
 
@@ -32,43 +28,20 @@ void ChannelsBloc::getLiveChannels(const QString &categoryId, TypeCategory::Valu
     // Each event runs on its own; overlapping loads are not queued.
     switch (type) {
     case TypeCategory::Live:
-        run<ChannelLive>(m_api->fetchLiveChannels(categoryId), IpTvApi::channelLabel(categoryId), m_live.get(),
-                         ChannelsLiveSuccess);
+        loadList<ChannelLive>(this, &m_order, m_api->fetchLiveChannels(categoryId), IpTvApi::channelLabel(categoryId),
+                              m_live.get(), [this] { publish(ChannelsLiveSuccess); });
         break;
     case TypeCategory::Movies:
-        run<ChannelMovie>(m_api->fetchMovieChannels(categoryId), IpTvApi::channelLabel(categoryId),
-                          m_movies.get(), ChannelsMovieSuccess);
+        loadList<ChannelMovie>(this, &m_order, m_api->fetchMovieChannels(categoryId),
+                               IpTvApi::channelLabel(categoryId), m_movies.get(),
+                               [this] { publish(ChannelsMovieSuccess); });
         break;
     case TypeCategory::Series:
-        run<ChannelSerie>(m_api->fetchSeriesChannels(categoryId), IpTvApi::seriesLabel(categoryId),
-                          m_series.get(), ChannelsSeriesSuccess);
+        loadList<ChannelSerie>(this, &m_order, m_api->fetchSeriesChannels(categoryId),
+                               IpTvApi::seriesLabel(categoryId), m_series.get(),
+                               [this] { publish(ChannelsSeriesSuccess); });
         break;
     }
-}
-
-template <typename T>
-QCoro::Task<> ChannelsBloc::run(QCoro::Task<ApiAnswer> fetching, QString label, RecordListModel<T> *model,
-                                State success)
-{
-    QPointer<ChannelsBloc> self(this);
-    ApiAnswer answer = co_await std::move(fetching);
-    if (!self)
-        co_return;
-    const quint64 sequence = answer.sequence;
-    const bool logged = answer.logged;
-    m_order.arrived(sequence);
-    // Decoding and indexing a 200k answer takes far longer than a frame.
-    QFuture<DecodedList<T>> decoding = decodeForModelAsync<T>(std::move(answer));
-    DecodedList<T> decoded = co_await decoding;
-    if (!self)
-        co_return;
-    ApiAnswer marker;
-    marker.logged = logged;
-    IpTvApi::logFailure(label, marker, decoded.error);
-    m_order.ready(sequence, [this, model, success, list = std::move(decoded.list)]() mutable {
-        model->setList(std::move(list));
-        publish(success);
-    });
 }
 
 } // namespace orvane

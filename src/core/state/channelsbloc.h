@@ -3,12 +3,9 @@
 #include "core/state/arrivalorder.h"
 #include "core/state/cataloguelistmodel.h"
 #include "core/state/typecategory.h"
-#include "core/api/iptvapi.h"
 
 #include <QObject>
 #include <QString>
-
-#include <QCoro/QCoroTask>
 
 namespace orvane {
 
@@ -49,9 +46,6 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
-    template <typename T>
-    QCoro::Task<> run(QCoro::Task<ApiAnswer> fetching, QString label, RecordListModel<T> *model,
-                      State success);
     void publish(State state);
 
     IpTvApi *m_api;

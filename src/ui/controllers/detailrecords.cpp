@@ -11,8 +11,7 @@ T recordAt(CatalogueListModel *list, int row)
     const auto *typed = dynamic_cast<const RecordListModel<T> *>(list);
     if (!typed)
         return T();
-    const int index = typed->sourceRow(row);
-    return index >= 0 && index < typed->records().size() ? typed->records().at(index) : T();
+    return row >= 0 && row < typed->records().size() ? typed->records().at(row) : T();
 }
 } // namespace
 

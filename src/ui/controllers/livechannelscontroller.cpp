@@ -28,7 +28,6 @@ LiveChannelsController::LiveChannelsController(QObject *parent)
     , m_timings(g_defaultTimings)
     , m_factory([](QObject *owner) { return new MpvPlayer(owner); })
 {
-    m_shown->setFilterRoleName(QStringLiteral("name"));
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         switch (m_step) {

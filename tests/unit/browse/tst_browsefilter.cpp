@@ -1,48 +1,51 @@
+// The search of the browsing screens: the name index built with each list, and
+// each screen's filter over the holders' real lists.
+#include "core/api/iptvapi.h"
+#include "core/state/catybloc.h"
+#include "core/state/nameindex.h"
 #include "ui/controllers/browsefiltermodel.h"
-#include "ui/controllers/browsenameindex.h"
+
+#include "../catalogue/helpers/catalogueenv.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonArray>
 #include <QSignalSpy>
-#include <QStandardItemModel>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using orvane::BrowseFilterModel;
-using orvane::BrowseNameIndex;
+using orvane::NameIndex;
 
 namespace {
 
-constexpr int kNameRole = Qt::UserRole + 1;
-constexpr int kIdRole = Qt::UserRole + 2;
-
-// A holder's list model in miniature: rows with a "name" and an "id" role.
-class NamesModel : public QStandardItemModel
-{
-public:
-    explicit NamesModel(const QVariantList &names)
-    {
-        setItemRoleNames({{kNameRole, "name"}, {kIdRole, "id"}});
-        setNames(names);
-    }
-    void setNames(const QVariantList &names)
-    {
-        beginResetModel();
-        blockSignals(true);
-        clear();
-        setItemRoleNames({{kNameRole, "name"}, {kIdRole, "id"}});
-        for (int i = 0; i < names.size(); ++i) {
-            auto *item = new QStandardItem;
-            if (names[i].isValid())
-                item->setData(names[i], kNameRole);
-            item->setData(QString::number(i), kIdRole);
-            appendRow(item);
-        }
-        blockSignals(false);
-        endResetModel();
-    }
-};
-
 std::vector<int> rows(std::initializer_list<int> list) { return list; }
+
+// A list as a holder publishes it: records read from JSON, names indexed.
+template <typename T>
+void show(orvane::RecordListModel<T> &model, const QList<QJsonObject> &objects)
+{
+    QList<T> records;
+    for (const QJsonObject &object : objects)
+        records.append(T::fromJson(object));
+    model.setList(orvane::makeCatalogueList(std::move(records)));
+}
+
+void showCategories(orvane::CategoryListModel &model, const QStringList &names)
+{
+    QList<QJsonObject> objects;
+    for (int i = 0; i < names.size(); ++i)
+        objects.append({{"category_id", QString::number(i)}, {"category_name", names[i]}});
+    show(model, objects);
+}
+
+QStringList shownNames(const BrowseFilterModel &filter, const QByteArray &role)
+{
+    const int key = filter.roleNames().key(role);
+    QStringList names;
+    for (int row = 0; row < filter.count(); ++row)
+        names.append(filter.data(filter.index(row), key).toString());
+    return names;
+}
 
 } // namespace
 
@@ -88,87 +91,108 @@ private Q_SLOTS:
         QFETCH(QStringList, names);
         QFETCH(QString, query);
         QFETCH(std::vector<int>, expected);
-        BrowseNameIndex index;
+        NameIndex index;
         for (const QString &name : names)
             index.append(name);
         QCOMPARE(index.size(), names.size());
         QCOMPARE(index.match(query.toLower()), expected);
     }
 
-    void queryIsKeptLowerCasedAndFilters()
+    // Each screen keeps its own query over the one list of the holder.
+    void queryIsKeptLowerCasedAndFiltersPerScreen()
     {
-        NamesModel source({u"Sports"_s, u"ESPORTS"_s, u"Kids"_s});
+        orvane::CategoryListModel list;
+        showCategories(list, {u"Sports"_s, u"ESPORTS"_s, u"Kids"_s});
         BrowseFilterModel filter;
+        BrowseFilterModel other;
         QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        filter.setSourceModel(&source);
+        filter.setSourceModel(&list);
+        other.setSourceModel(&list);
         QSignalSpy counts(&filter, &BrowseFilterModel::countChanged);
         QCOMPARE(filter.count(), 3);
 
         filter.setQuery(u"SPORT"_s);
         QCOMPARE(filter.query(), u"sport"_s);
-        QCOMPARE(filter.count(), 2);
-        QCOMPARE(filter.data(filter.index(1), kNameRole).toString(), u"ESPORTS"_s);
+        QCOMPARE(shownNames(filter, "categoryName"), (QStringList{u"Sports"_s, u"ESPORTS"_s}));
         QCOMPARE(filter.sourceRow(1), 1);
-        QCOMPARE(filter.get(0).value(u"id"_s).toString(), u"0"_s);
+        QCOMPARE(filter.get(1).value(u"categoryId"_s).toString(), u"1"_s);
         QCOMPARE(counts.size(), 1);
+        QCOMPARE(other.count(), 3);
+        QCOMPARE(list.count(), 3);
 
         filter.setQuery(QString());
         QCOMPARE(filter.count(), 3);
-        QCOMPARE(filter.roleNames().value(kNameRole), QByteArray("name"));
     }
 
     void newListIsFilteredWithTheCurrentQuery()
     {
-        NamesModel source({u"Matrix"_s, u"Alien"_s});
+        orvane::ChannelMovieListModel list;
+        show(list, {{{"name", "Matrix"}}, {{"name", "Alien"}}});
         BrowseFilterModel filter;
         QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        filter.setSourceModel(&source);
+        filter.setSourceModel(&list);
         filter.setQuery(u"matrix"_s);
         QCOMPARE(filter.count(), 1);
-        source.setNames({u"The Matrix"_s, u"Matrix Reloaded"_s, u"Heat"_s, QVariant()});
-        QCOMPARE(filter.count(), 2);
-        QCOMPARE(filter.data(filter.index(1), kNameRole).toString(), u"Matrix Reloaded"_s);
+        show(list, {{{"name", "The Matrix"}}, {{"name", "Matrix Reloaded"}}, {{"name", "Heat"}}, {{"stream_id", "9"}}});
+        QCOMPARE(shownNames(filter, "name"), (QStringList{u"The Matrix"_s, u"Matrix Reloaded"_s}));
         filter.setQuery(QString());
         QCOMPARE(filter.count(), 4); // the record without a name is shown without a query
-    }
-
-    void longListIsIndexedBetweenFrames()
-    {
-        QVariantList names;
-        for (int i = 0; i < 50000; ++i)
-            names.append(QStringLiteral("Movie %1").arg(i));
-        NamesModel source(names);
-        BrowseFilterModel filter;
-        filter.setSourceModel(&source);
-        QVERIFY(!filter.isIndexed());
-        QTRY_VERIFY_WITH_TIMEOUT(filter.isIndexed(), 10000);
-        filter.setQuery(u"movie 4999"_s);
-        QCOMPARE(filter.count(), 11); // 4999 and 49990..49999
-    }
-
-    void queryBeforeIndexingFinishesStillSeesEveryName()
-    {
-        QVariantList names;
-        for (int i = 0; i < 30000; ++i)
-            names.append(QStringLiteral("Series %1").arg(i));
-        NamesModel source(names);
-        BrowseFilterModel filter;
-        filter.setSourceModel(&source);
-        filter.setQuery(u"29999"_s);
-        QCOMPARE(filter.count(), 1);
-        QVERIFY(filter.isIndexed());
     }
 
     void sourceGoneLeavesAnEmptyList()
     {
         BrowseFilterModel filter;
         {
-            NamesModel source({u"A"_s});
-            filter.setSourceModel(&source);
+            orvane::CategoryListModel list;
+            showCategories(list, {u"A"_s, u"B"_s});
+            filter.setSourceModel(&list);
+            filter.setQuery(u"a"_s);
             QCOMPARE(filter.count(), 1);
         }
         QCOMPARE(filter.count(), 0);
         QVERIFY(!filter.sourceModel());
+        QCOMPARE(filter.sourceRow(0), -1);
+    }
+
+    // The category screens' search over the holder's list as the provider sent it.
+    void holderListSearched_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList all{u"Sports"_s, u"ESPORTS"_s, u"News"_s, u"Télévision"_s, u"null"_s, u"Spo"_s};
+        QTest::newRow("empty query shows all") << "" << all;
+        QTest::newRow("substring, any case") << "spo" << QStringList{u"Sports"_s, u"ESPORTS"_s, u"Spo"_s};
+        QTest::newRow("query lower-cased") << "SPORTS" << QStringList{u"Sports"_s, u"ESPORTS"_s};
+        QTest::newRow("accented capitals") << u"TÉLÉ"_s << QStringList{all[3]};
+        QTest::newRow("spaces are part of the query") << "s p" << QStringList{};
+        QTest::newRow("a category's name is searched as held") << "nul" << QStringList{u"null"_s};
+        QTest::newRow("nothing spans two names") << "sportsesp" << QStringList{};
+    }
+    void holderListSearched()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, shown);
+        CatalogueEnv env;
+        env.signIn();
+        QJsonArray categories;
+        const QStringList names{u"Sports"_s, u"ESPORTS"_s, u"News"_s, u"Télévision"_s, u"null"_s, u"Spo"_s};
+        for (int i = 0; i < names.size(); ++i)
+            categories.append(QJsonObject{{"category_id", QString::number(i)}, {"category_name", names[i]}});
+        env.sim().setCatalogue(QJsonObject{{"live_categories", categories}});
+        orvane::IpTvApi api;
+        orvane::LiveCatyBloc bloc(&api);
+        BrowseFilterModel filter;
+        QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        filter.setSourceModel(bloc.categoriesModel());
+        filter.setQuery(query);
+        QSignalSpy published(&bloc, &orvane::CatyBloc::stateChanged);
+        bloc.getLiveCategories();
+        QTRY_COMPARE_WITH_TIMEOUT(bloc.state(), orvane::LiveCatyBloc::LiveCatySuccess, 10000);
+        QCOMPARE(shownNames(filter, "categoryName"), shown);
+        // A new list is shown through the current query.
+        bloc.getLiveCategories();
+        QTRY_COMPARE_WITH_TIMEOUT(published.size(), 4, 10000);
+        QCOMPARE(shownNames(filter, "categoryName"), shown);
     }
 };
 

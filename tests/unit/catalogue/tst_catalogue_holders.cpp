@@ -1,6 +1,6 @@
 // Catalogue state holders and their list models, against the in-process
 // simulator: state sequences, failures as empty successes, the last answer
-// to arrive wins, and the name filter the category screens use.
+// to arrive wins, and the names the screens search.
 #include "core/api/iptvapi.h"
 #include "core/state/arrivalorder.h"
 #include "core/state/catybloc.h"
@@ -27,15 +27,6 @@ QList<int> *recordStates(Holder *holder)
                      [holder, states] { states->append(int(holder->state())); });
     QObject::connect(holder, &QObject::destroyed, [states] { delete states; });
     return states;
-}
-
-QJsonObject catalogueWithNames(const QStringList &names)
-{
-    QJsonArray categories;
-    int id = 1;
-    for (const QString &name : names)
-        categories.append(QJsonObject{{"category_id", QString::number(id++)}, {"category_name", name}, {"parent_id", 0}});
-    return QJsonObject{{"live_categories", categories}};
 }
 
 } // namespace
@@ -162,58 +153,14 @@ private Q_SLOTS:
         QCOMPARE(published, (QList<int>{1, 2}));
     }
 
-    void nameFilter_data()
-    {
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QStringList>("shown");
-        const QStringList all{"Sports", "ESPORTS", "News", QString::fromUtf8("T\xc3\xa9l\xc3\xa9vision"), "null", "Spo"};
-        QTest::newRow("empty query shows all") << "" << all;
-        QTest::newRow("substring, any case") << "spo" << QStringList{"Sports", "ESPORTS", "Spo"};
-        QTest::newRow("query lower-cased") << "SPORTS" << QStringList{"Sports", "ESPORTS"};
-        QTest::newRow("accented capitals") << QString::fromUtf8("T\xc3\x89L\xc3\x89") << QStringList{all[3]};
-        QTest::newRow("spaces are part of the query") << "s p" << QStringList{};
-        QTest::newRow("no match") << "zzz" << QStringList{};
-        QTest::newRow("a category's name is searched as held") << "nul" << QStringList{"null"};
-        QTest::newRow("nothing spans two names") << "sportsesp" << QStringList{};
-    }
-    void nameFilter()
-    {
-        QFETCH(QString, query);
-        QFETCH(QStringList, shown);
-        m_env->signIn();
-        m_env->sim().setCatalogue(catalogueWithNames(
-            {"Sports", "ESPORTS", "News", QString::fromUtf8("T\xc3\xa9l\xc3\xa9vision"), "null", "Spo"}));
-        IpTvApi api;
-        LiveCatyBloc bloc(&api);
-        CatalogueListModel *model = bloc.categoriesModel();
-        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QSignalSpy published(&bloc, &CatyBloc::stateChanged);
-        bloc.getLiveCategories();
-        QTRY_COMPARE_WITH_TIMEOUT(bloc.state(), LiveCatyBloc::LiveCatySuccess, 10000);
-        model->setProperty("filter", query);
-        QCOMPARE(model->filter(), query.toLower());
-        QStringList names;
-        const int nameRole = model->roleNames().key("categoryName");
-        for (int row = 0; row < model->rowCount(); ++row)
-            names.append(model->index(row).data(nameRole).toString());
-        QCOMPARE(names, shown);
-        QCOMPARE(model->count(), shown.size());
-        // A new list is shown through the current filter.
-        bloc.getLiveCategories();
-        QTRY_COMPARE_WITH_TIMEOUT(published.size(), 4, 10000);
-        QCOMPARE(model->rowCount(), shown.size());
-        if (!shown.isEmpty())
-            QCOMPARE(model->get(0).value("categoryName").toString(), shown.first());
-    }
-
     void channelNamesWithoutUsableTextNeverMatch()
     {
         QList<ChannelLive> channels{ChannelLive::fromJson(QJsonObject{{"name", "NULL"}}),
                                     ChannelLive::fromJson(QJsonObject{}),
                                     ChannelLive::fromJson(QJsonObject{{"name", "Null Island TV"}})};
         const auto list = makeCatalogueList(channels);
-        QCOMPARE(filterCatalogue(list->names, list->starts, "nul"), (std::vector<int>{2}));
-        QCOMPARE(filterCatalogue(list->names, list->starts, "").size(), size_t(3));
+        QCOMPARE(list->names.match(u"nul"), (std::vector<int>{2}));
+        QCOMPARE(list->names.match(u"").size(), size_t(3));
     }
 
 private:

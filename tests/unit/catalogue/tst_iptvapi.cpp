@@ -1,7 +1,10 @@
-// The catalogue client against the in-process provider simulator: request
+// The catalogue client (its list operations through the holders that use them)
+// against the in-process provider simulator: request
 // form, results, the neutral value and single log line of every failure, and
 // log lines that never carry a secret.
 #include "core/api/iptvapi.h"
+#include "core/state/catybloc.h"
+#include "core/state/channelsbloc.h"
 
 #include "../account/helpers/logcapture.h"
 #include "helpers/catalogueenv.h"
@@ -15,18 +18,10 @@ using orvane::sim::Fault;
 namespace {
 
 // What an operation gave: how many records (-1 for "nothing" from a detail
-// operation) — the neutral values are 0 and -1.
-QCoro::Task<int> runOperation(QString op, QString id)
+// operation) — the neutral values are 0 and -1. The list operations run as the
+// program runs them, through their holders.
+QCoro::Task<int> runDetail(QString op, QString id)
 {
-    IpTvApi api;
-    if (op == u"categories")
-        co_return int((co_await api.getCategories(QStringLiteral("get_live_categories"))).size());
-    if (op == u"live")
-        co_return int((co_await api.getLiveChannels(id)).size());
-    if (op == u"movies")
-        co_return int((co_await api.getMovieChannels(id)).size());
-    if (op == u"series")
-        co_return int((co_await api.getSeriesChannels(id)).size());
     if (op == u"movie")
         co_return (co_await IpTvApi::getMovieDetails(id)) ? 1 : -1;
     if (op == u"serie")
@@ -36,7 +31,26 @@ QCoro::Task<int> runOperation(QString op, QString id)
 
 int run(const QString &op, const QString &id)
 {
-    return QCoro::waitFor(runOperation(op, id));
+    IpTvApi api;
+    if (op == u"categories") {
+        LiveCatyBloc bloc(&api);
+        bloc.getLiveCategories();
+        if (!QTest::qWaitFor([&] { return bloc.state() == LiveCatyBloc::LiveCatySuccess; }, 10000))
+            return -2;
+        return int(bloc.categories().size());
+    }
+    const QHash<QString, TypeCategory::Value> kinds{
+        {"live", TypeCategory::Live}, {"movies", TypeCategory::Movies}, {"series", TypeCategory::Series}};
+    if (kinds.contains(op)) {
+        ChannelsBloc bloc(&api);
+        bloc.getLiveChannels(id, kinds.value(op));
+        if (!QTest::qWaitFor([&] { return bloc.state() != ChannelsBloc::ChannelsLoading; }, 10000))
+            return -2;
+        return int(op == u"live" ? bloc.liveChannels().size()
+                   : op == u"movies" ? bloc.movieChannels().size()
+                                     : bloc.seriesChannels().size());
+    }
+    return QCoro::waitFor(runDetail(op, id));
 }
 
 const QString kActionOf(const QString &op)

@@ -11,7 +11,9 @@
 #include "app/myapp.h"
 #include "providersim.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -178,6 +180,64 @@ private Q_SLOTS:
         // The shared holder moves on to a movie list: this grid has nothing to show.
         m_app->channelsBloc()->getLiveChannels(u"10"_s, orvane::TypeCategory::Movies);
         QTRY_COMPARE_WITH_TIMEOUT(grid->property("view").toString(), u"error"_s, 10000);
+    }
+
+    // A series name that is no usable text: the provider's record as received.
+    void seriesWithoutUsableNameShowsAndMatchesNothing_data()
+    {
+        QTest::addColumn<QJsonValue>("name"); // undefined: the key is missing
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("matchesNul");
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << u"null"_s << u""_s << false;
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << u"null"_s << u""_s << false;
+        QTest::newRow("empty") << QJsonValue(u""_s) << u""_s << u""_s << false;
+        QTest::newRow("null word") << QJsonValue(u"null"_s) << u"null"_s << u""_s << false;
+        QTest::newRow("NULL word") << QJsonValue(u"NULL"_s) << u"NULL"_s << u""_s << false;
+        QTest::newRow("a name") << QJsonValue(u"Nullarbor Nights"_s) << u"Nullarbor Nights"_s
+                                << u"Nullarbor Nights"_s << true;
+    }
+    void seriesWithoutUsableNameShowsAndMatchesNothing()
+    {
+        QFETCH(QJsonValue, name);
+        QFETCH(QString, held);
+        QFETCH(QString, shown);
+        QFETCH(bool, matchesNul);
+        QFile file(u":/orvane/provider-sim/demo-catalogue.json"_s);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject demo = QJsonDocument::fromJson(file.readAll()).object();
+        QJsonObject series{{"num", 9}, {"series_id", 2999}, {"cover", ""}, {"category_id", "29"}};
+        if (!name.isUndefined())
+            series.insert("name", name);
+        QJsonObject catalogue = demo;
+        QJsonArray all = demo.value("series").toArray();
+        all.append(series);
+        catalogue.insert("series", all);
+        m_sim.setCatalogue(catalogue);
+
+        run(u"Navigator.push(\"qrc:/qt/qml/Orvane/qml/screens/browse/SeriesChannels.qml\", { categoryId: \"29\" })"_s);
+        QTRY_VERIFY(current() && current()->objectName() == u"SeriesChannels"_s);
+        QQuickItem *page = current();
+        QTRY_COMPARE_WITH_TIMEOUT(page->property("view").toString(), u"list"_s, 10000);
+        QCOMPARE(text(page, u"countText"_s), u"1 Series"_s);
+        auto *grid = page->property("grid").value<QQuickItem *>();
+        QQuickItem *cell = nullptr;
+        QTRY_VERIFY(QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, cell), Q_ARG(int, 0))
+                    && cell);
+        QCOMPARE(text(cell, u"posterName"_s), shown);
+        // The record itself keeps the name as received (its written form is stored).
+        auto *filter = page->property("filter").value<QObject *>();
+        QVariantMap record;
+        QVERIFY(QMetaObject::invokeMethod(filter, "get", Q_RETURN_ARG(QVariantMap, record), Q_ARG(int, 0)));
+        QCOMPARE(record.value(u"name"_s).toString(), held);
+
+        filter->setProperty("query", u"nul"_s);
+        QCOMPARE(page->property("view").toString(), matchesNul ? u"list"_s : u"empty"_s);
+
+        m_sim.setCatalogue(demo);
+        QTRY_VERIFY(!m_stack->property("busy").toBool());
+        run(u"Navigator.back()"_s);
+        QTRY_VERIFY(current() != page);
     }
 
     // A provider's name that reads as markup is shown as the characters it

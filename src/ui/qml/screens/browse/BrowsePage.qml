@@ -13,9 +13,9 @@ FocusScope {
     // list this screen shows (and that list), or neither.
     property bool loading: false
     property bool hasList: false
-    // The holder's list model (tests hand in a stand-in list).
-    property var model: null
-    // The role of the name shown and searched.
+    // The holder's list model.
+    property CatalogueListModel model: null
+    // The role of the name shown (the list searches each record's own name).
     property string nameRole: "name"
     // The role handed on when a tile is chosen, and the picture's role.
     property string idRole: ""
@@ -110,7 +110,6 @@ FocusScope {
     BrowseFilterModel {
         id: filter
         sourceModel: page.hasList ? page.model : null
-        filterRoleName: page.nameRole
     }
 
     Rectangle {

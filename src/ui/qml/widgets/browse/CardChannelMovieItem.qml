@@ -36,7 +36,9 @@ FocusControl {
         height: implicitHeight + 10
         verticalAlignment: Text.AlignVCenter
         textFormat: Text.PlainText
-        text: typeof tile.name === "string" ? tile.name : ""
+        // Only a usable name is shown: a series read without one holds the
+        // text "null", which is no title.
+        text: typeof tile.name === "string" && tile.name.toLowerCase() !== "null" ? tile.name : ""
         color: "white"
         font: Theme.font(13, true)
         elide: Text.ElideRight

@@ -9,13 +9,17 @@ namespace orvane {
 
 // The lower-cased names of a list, kept side by side in one buffer so that a
 // search is a single scan instead of one call per name: a 200k-title category
-// is filtered within a keystroke. Lower-casing uses Qt's full Unicode mapping;
-// the query is matched as one piece, spaces included, nothing trimmed.
-class BrowseNameIndex
+// is filtered within a keystroke. Built once per list, on the worker that
+// decodes it; every screen searches the same index with its own query.
+// Lower-casing uses Qt's full Unicode mapping; the query is matched as one
+// piece, spaces included, nothing trimmed.
+class NameIndex
 {
 public:
     void clear();
     void reserve(qsizetype names, qsizetype characters);
+    // Gives back the room reserve() took beyond what the names use.
+    void squeeze();
     // An absent name (null QString) is kept as empty: it never matches a query.
     void append(const QString &name);
 

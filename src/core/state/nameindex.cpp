@@ -1,4 +1,4 @@
-#include "ui/controllers/browsenameindex.h"
+#include "core/state/nameindex.h"
 
 #include <cstring>
 #include <numeric>
@@ -47,26 +47,32 @@ qsizetype findFrom(const char16_t *text, qsizetype size, qsizetype from, const c
 }
 } // namespace
 
-void BrowseNameIndex::clear()
+void NameIndex::clear()
 {
     m_text.clear();
     m_starts.assign(1, 0);
 }
 
-void BrowseNameIndex::reserve(qsizetype names, qsizetype characters)
+void NameIndex::reserve(qsizetype names, qsizetype characters)
 {
     m_starts.reserve(size_t(names) + 1);
     m_text.reserve(characters + names);
 }
 
-void BrowseNameIndex::append(const QString &name)
+void NameIndex::squeeze()
+{
+    m_text.squeeze();
+    m_starts.shrink_to_fit();
+}
+
+void NameIndex::append(const QString &name)
 {
     m_text += name.toLower();
     m_text += kSeparator;
     m_starts.push_back(m_text.size());
 }
 
-std::vector<int> BrowseNameIndex::match(QStringView loweredQuery) const
+std::vector<int> NameIndex::match(QStringView loweredQuery) const
 {
     std::vector<int> rows;
     const int count = size();
@@ -104,7 +110,7 @@ std::vector<int> BrowseNameIndex::match(QStringView loweredQuery) const
     return rows;
 }
 
-std::vector<int> BrowseNameIndex::matchEach(QStringView loweredQuery) const
+std::vector<int> NameIndex::matchEach(QStringView loweredQuery) const
 {
     std::vector<int> rows;
     const QStringView text(m_text);
