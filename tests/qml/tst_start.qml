@@ -116,8 +116,18 @@ Item {
             const strip = createTemporaryObject(stripComponent, root, { backgroundForm: true })
             compare(strip.height, Sizes.windowHeight)
             compare(strip.maxScroll, 140)
-            tryVerify(() => strip.scrollX >= 139.9, 2000, "reaches the far end")
-            tryVerify(() => strip.scrollX <= 0.1, 2000, "comes back")
+            // The ends are held only for the short pause, shorter than a
+            // poll of tryVerify: watch every step instead.
+            let farEnd = false
+            let back = false
+            strip.scrollXChanged.connect(() => {
+                if (strip.scrollX >= 139.9)
+                    farEnd = true
+                else if (farEnd && strip.scrollX <= 0.1)
+                    back = true
+            })
+            tryVerify(() => farEnd, 3000, "reaches the far end")
+            tryVerify(() => back, 3000, "comes back")
             strip.visible = false
             verify(!strip.sweeping, "stops when no longer shown")
         }
