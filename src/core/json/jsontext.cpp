@@ -1,11 +1,17 @@
 #include "core/json/jsontext.h"
 
+#include "core/util/background.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <simdjson.h>
 
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -14,6 +20,8 @@ namespace orvane::json {
 
 namespace od = simdjson::ondemand;
 using simdjson::error_code;
+
+static_assert(ReadAhead == simdjson::SIMDJSON_PADDING);
 
 namespace {
 
@@ -194,9 +202,9 @@ error_code checkSingleRoot(od::document &doc, std::string_view bytes)
 }
 
 // Lists are checked more cheaply (a 60 MB answer would pay a second pass):
-// the text must end with the closing bracket, which catches every cut-off answer.
-error_code beginList(od::parser &parser, std::string_view bytes, size_t capacity, od::document &doc,
-                     bool strictEnd)
+// the text must end with the closing bracket, which catches every cut-off
+// answer, and after reading, nothing may follow the list (checkListEnd).
+error_code beginList(od::parser &parser, std::string_view bytes, size_t capacity, od::document &doc)
 {
     if (bytes.empty())
         return simdjson::EMPTY;
@@ -212,9 +220,23 @@ error_code beginList(od::parser &parser, std::string_view bytes, size_t capacity
         return simdjson::INCORRECT_TYPE;
     if (bytes[last - 1] != ']')
         return simdjson::INCOMPLETE_ARRAY_OR_OBJECT;
-    if (auto e = parser.iterate(bytes.data(), bytes.size(), capacity).get(doc))
+    return parser.iterate(bytes.data(), bytes.size(), capacity).get(doc);
+}
+
+// Once the root list has been read to its end, the parser stands on the token
+// after it: only blanks may follow. (Cheaper than a pass over the structure
+// before reading.)
+error_code checkListEnd(od::document &doc, std::string_view bytes)
+{
+    std::string_view raw;
+    if (auto e = doc.raw_json().get(raw))
         return e;
-    return strictEnd ? checkSingleRoot(doc, bytes) : simdjson::SUCCESS;
+    const char *end = bytes.data() + bytes.size();
+    for (const char *p = raw.data() + raw.size(); p < end; ++p) {
+        if (!isWs(*p))
+            return simdjson::TRAILING_CONTENT;
+    }
+    return simdjson::SUCCESS;
 }
 
 error_code beginDocument(od::parser &parser, QByteArray &bytes, od::document &doc)
@@ -349,15 +371,6 @@ bool rawKey(od::field &field, const char *end, std::string_view &key)
 }
 
 } // namespace
-
-qsizetype findListSplit(const QByteArray &bytes)
-{
-    // A record boundary near the middle. It may lie inside a text or deeper
-    // than the list; the caller then finds a half that does not read.
-    static const QByteArray boundary("},{");
-    const qsizetype at = bytes.indexOf(boundary, bytes.size() / 2);
-    return at < 0 ? -1 : at + 2;
-}
 
 const Node *Node::find(std::string_view key) const
 {
@@ -565,11 +578,32 @@ bool readList(QByteArray &bytes, const ListSchema &schema, RecordSink sink, void
         return false;
     }
     return readList(std::string_view(bytes.constData(), size_t(bytes.size())), size_t(bytes.capacity()),
-                    schema, sink, context, error, false);
+                    schema, sink, context, error);
 }
 
 bool readList(std::string_view bytes, size_t capacity, const ListSchema &schema, RecordSink sink,
-              void *context, QString *error, bool strictEnd)
+              void *context, QString *error)
+{
+    return ListReader().read(bytes, capacity, schema, sink, context, error);
+}
+
+struct ListReader::Parser
+{
+    od::parser parser;
+};
+
+ListReader::ListReader(size_t capacity)
+    : m_parser(std::make_unique<Parser>())
+{
+    // A failure here shows again, as an error, when a list is read.
+    if (capacity > 0 && m_parser->parser.allocate(capacity) != simdjson::SUCCESS)
+        m_parser = std::make_unique<Parser>();
+}
+
+ListReader::~ListReader() = default;
+
+bool ListReader::read(std::string_view bytes, size_t capacity, const ListSchema &schema, RecordSink sink,
+                      void *context, QString *error)
 {
     Q_ASSERT(schema.count <= FieldSlots::MaxFields);
     auto fail = [&](error_code e) {
@@ -577,9 +611,8 @@ bool readList(std::string_view bytes, size_t capacity, const ListSchema &schema,
             *error = errorText(e);
         return false;
     };
-    od::parser parser;
     od::document doc;
-    if (auto e = beginList(parser, bytes, capacity, doc, strictEnd))
+    if (auto e = beginList(m_parser->parser, bytes, capacity, doc))
         return fail(e);
     od::array array;
     if (auto e = doc.get_array().get(array))
@@ -638,7 +671,114 @@ bool readList(std::string_view bytes, size_t capacity, const ListSchema &schema,
             applyRule(schema.rules[i], values[i], i, fields);
         sink(context, fields);
     }
+    // Nothing may follow the list: "[{...}],{...}]" ends with a bracket too.
+    if (auto e = checkListEnd(doc, bytes))
+        return fail(e);
     return true;
+}
+
+namespace {
+
+// The comma of the first "},{" at or after from, or -1.
+qsizetype findCut(const QByteArray &bytes, qsizetype from)
+{
+    static const QByteArray boundary("},{");
+    if (from >= bytes.size())
+        return -1;
+    const qsizetype at = bytes.indexOf(boundary, std::max<qsizetype>(from - 1, 0));
+    return at < 0 ? -1 : at + 1;
+}
+
+// One thread's pieces, bounds[i] to bounds[i + 1] (both ends included) each.
+// The first piece starts with the list's own bracket unless open is set, the
+// last ends with it unless close is set; every other end is a cut's comma.
+bool readPieces(char *data, size_t readable, const std::vector<qsizetype> &bounds, bool open, bool close,
+                size_t longest, const ListSchema &schema, const ListTarget &target, qsizetype totalBytes,
+                std::atomic<bool> &failed)
+{
+    ListReader reader(longest);
+    const qsizetype first = bounds.front();
+    for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+        if (failed.load(std::memory_order_relaxed))
+            return false;
+        const qsizetype begin = bounds[i];
+        const qsizetype end = bounds[i + 1];
+        const char beginByte = data[begin];
+        const char endByte = data[end];
+        if (i > 0 || open)
+            data[begin] = '[';
+        if (i + 2 < bounds.size() || close)
+            data[end] = ']';
+        const bool ok = reader.read(std::string_view(data + begin, size_t(end - begin + 1)),
+                                    readable - size_t(begin), schema, target.sink, target.context, nullptr);
+        data[begin] = beginByte;
+        data[end] = endByte;
+        if (!ok) {
+            failed.store(true, std::memory_order_relaxed);
+            return false;
+        }
+        if (i == 0 && target.expect)
+            target.expect(target.context, double(totalBytes) / double(end - first + 1));
+    }
+    return true;
+}
+
+} // namespace
+
+bool readListInPieces(QByteArray &bytes, qsizetype pieceBytes, const ListSchema &schema,
+                      const ListTarget (&parts)[3])
+{
+    pieceBytes = std::max<qsizetype>(pieceBytes, 1);
+    const qsizetype size = bytes.size();
+    const qsizetype mid = size / 2;
+    // The first half's cuts, then two at the middle far enough apart that the
+    // first half's reader, reading ahead past its end, never meets a byte the
+    // second half's reader writes.
+    std::vector<qsizetype> first{0};
+    for (qsizetype cut = findCut(bytes, pieceBytes); cut > 0 && cut < mid;
+         cut = findCut(bytes, cut + pieceBytes))
+        first.push_back(cut);
+    const qsizetype middleBegin = findCut(bytes, std::max(mid, first.back() + 1));
+    if (middleBegin < 0)
+        return false;
+    const qsizetype middleEnd = findCut(bytes, middleBegin + 1 + qsizetype(ReadAhead));
+    if (middleEnd < 0)
+        return false;
+    first.push_back(middleBegin);
+    std::vector<qsizetype> second{middleEnd};
+    for (qsizetype cut = findCut(bytes, middleEnd + pieceBytes); cut > 0; cut = findCut(bytes, cut + pieceBytes))
+        second.push_back(cut);
+    second.push_back(size - 1);
+    size_t longest = 0;
+    for (const auto *bounds : {&first, &second}) {
+        for (size_t i = 0; i + 1 < bounds->size(); ++i)
+            longest = std::max(longest, size_t((*bounds)[i + 1] - (*bounds)[i] + 1));
+    }
+
+    if (!ensurePadding(bytes))
+        return false;
+    QByteArray middle;
+    middle.reserve(middleEnd - middleBegin + 1 + qsizetype(ReadAhead));
+    middle.append(bytes.constData() + middleBegin, middleEnd - middleBegin + 1);
+    middle.front() = '[';
+    middle.back() = ']';
+
+    char *data = bytes.data();
+    const size_t readable = size_t(bytes.capacity());
+    std::atomic<bool> failed{false};
+    QFuture<bool> later = QtConcurrent::run([&] {
+        lowerThisThreadPriority();
+        return readPieces(data, readable, second, true, false, longest, schema, parts[2],
+                          second.back() - second.front() + 1, failed);
+    });
+    bool ok = readPieces(data, readable, first, false, true, longest, schema, parts[0], size, failed);
+    ok = ok
+        && ListReader().read(std::string_view(middle.constData(), size_t(middle.size())),
+                             size_t(middle.capacity()), schema, parts[1].sink, parts[1].context, nullptr);
+    if (!ok)
+        failed.store(true, std::memory_order_relaxed);
+    const bool secondOk = later.result();
+    return ok && secondOk;
 }
 
 Node fromQJsonValue(const QJsonValue &value)

@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,20 +98,61 @@ struct ListSchema
 
 using RecordSink = void (*)(void *context, const FieldSlots &fields);
 
+// Bytes the parser may read past the end of the text it is given.
+inline constexpr size_t ReadAhead = 64;
+
 // Streams a top-level JSON list of objects into records, one sink call per
 // element in order. Fails as a whole (false, error set) when the answer is not
 // valid JSON, not a list, or holds an element that is not an object.
 bool readList(QByteArray &bytes, const ListSchema &schema, RecordSink sink, void *context,
               QString *error);
 // The same over bytes the caller keeps readable up to capacity (at least
-// size + 64: the parser reads ahead), e.g. a mapped file.
-// strictEnd also proves that nothing follows the list (one more pass over the
-// structure), which the split reading below relies on.
+// size + ReadAhead), e.g. a mapped file.
 bool readList(std::string_view bytes, size_t capacity, const ListSchema &schema, RecordSink sink,
-              void *context, QString *error, bool strictEnd = false);
-// Where a long list may be cut in two for reading each half on its own core:
-// the index of the '{' after a "},{" past the middle, or -1.
-qsizetype findListSplit(const QByteArray &bytes);
+              void *context, QString *error);
+
+// Reads list after list with one parser, so that its buffers are allocated and
+// touched once rather than once per list.
+class ListReader
+{
+public:
+    // capacity: the longest text expected, to size the buffers once.
+    explicit ListReader(size_t capacity = 0);
+    ~ListReader();
+    ListReader(const ListReader &) = delete;
+    ListReader &operator=(const ListReader &) = delete;
+
+    bool read(std::string_view bytes, size_t capacity, const ListSchema &schema, RecordSink sink, void *context,
+              QString *error);
+
+private:
+    struct Parser;
+    std::unique_ptr<Parser> m_parser;
+};
+
+// Where the records of a list read in pieces go. expect is told, once the
+// first piece is read, about how many times the records so far will have been
+// sent to this target in the end (to reserve room); it may be null.
+struct ListTarget
+{
+    RecordSink sink;
+    void (*expect)(void *context, double growth);
+    void *context;
+};
+
+// Reads a long list in place, in pieces of about pieceBytes on two threads at
+// once: each piece is made a list of its own by writing brackets over the
+// commas between two records ("},{"), put back after it is read, so the text is
+// never copied and the parser's buffers stay the size of one piece. The first
+// half's records go to parts[0], a few records at the middle (read from a copy,
+// since both halves would need the same comma) to parts[1], the second half's
+// to parts[2], each in order. False when the text cannot be cut that way or a
+// piece does not read (a cut may fall inside a text); the caller then reads the
+// whole list, which gives the same records or the error. The bytes end as they
+// began.
+bool readListInPieces(QByteArray &bytes, qsizetype pieceBytes, const ListSchema &schema,
+                      const ListTarget (&parts)[3]);
+
 // The same rules applied to a stored (Qt JSON) object.
 void readObject(const QJsonObject &object, const ListSchema &schema, FieldSlots &fields,
                 std::string (&scratch)[FieldSlots::MaxFields]);
