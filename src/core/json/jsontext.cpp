@@ -1,17 +1,11 @@
 #include "core/json/jsontext.h"
 
-#include "core/util/background.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <simdjson.h>
 
-#include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -689,96 +683,67 @@ qsizetype findCut(const QByteArray &bytes, qsizetype from)
     return at < 0 ? -1 : at + 1;
 }
 
-// One thread's pieces, bounds[i] to bounds[i + 1] (both ends included) each.
-// The first piece starts with the list's own bracket unless open is set, the
-// last ends with it unless close is set; every other end is a cut's comma.
-bool readPieces(char *data, size_t readable, const std::vector<qsizetype> &bounds, bool open, bool close,
-                size_t longest, const ListSchema &schema, const ListTarget &target, qsizetype totalBytes,
-                std::atomic<bool> &failed)
-{
-    ListReader reader(longest);
-    const qsizetype first = bounds.front();
-    for (size_t i = 0; i + 1 < bounds.size(); ++i) {
-        if (failed.load(std::memory_order_relaxed))
-            return false;
-        const qsizetype begin = bounds[i];
-        const qsizetype end = bounds[i + 1];
-        const char beginByte = data[begin];
-        const char endByte = data[end];
-        if (i > 0 || open)
-            data[begin] = '[';
-        if (i + 2 < bounds.size() || close)
-            data[end] = ']';
-        const bool ok = reader.read(std::string_view(data + begin, size_t(end - begin + 1)),
-                                    readable - size_t(begin), schema, target.sink, target.context, nullptr);
-        data[begin] = beginByte;
-        data[end] = endByte;
-        if (!ok) {
-            failed.store(true, std::memory_order_relaxed);
-            return false;
-        }
-        if (i == 0 && target.expect)
-            target.expect(target.context, double(totalBytes) / double(end - first + 1));
-    }
-    return true;
-}
-
 } // namespace
 
-bool readListInPieces(QByteArray &bytes, qsizetype pieceBytes, const ListSchema &schema,
-                      const ListTarget (&parts)[3])
+ListPieces::ListPieces(QByteArray &bytes, qsizetype pieceBytes)
 {
     pieceBytes = std::max<qsizetype>(pieceBytes, 1);
     const qsizetype size = bytes.size();
-    const qsizetype mid = size / 2;
-    // The first half's cuts, then two at the middle far enough apart that the
-    // first half's reader, reading ahead past its end, never meets a byte the
-    // second half's reader writes.
-    std::vector<qsizetype> first{0};
-    for (qsizetype cut = findCut(bytes, pieceBytes); cut > 0 && cut < mid;
-         cut = findCut(bytes, cut + pieceBytes))
-        first.push_back(cut);
-    const qsizetype middleBegin = findCut(bytes, std::max(mid, first.back() + 1));
-    if (middleBegin < 0)
-        return false;
-    const qsizetype middleEnd = findCut(bytes, middleBegin + 1 + qsizetype(ReadAhead));
-    if (middleEnd < 0)
-        return false;
-    first.push_back(middleBegin);
-    std::vector<qsizetype> second{middleEnd};
-    for (qsizetype cut = findCut(bytes, middleEnd + pieceBytes); cut > 0; cut = findCut(bytes, cut + pieceBytes))
-        second.push_back(cut);
-    second.push_back(size - 1);
-    size_t longest = 0;
-    for (const auto *bounds : {&first, &second}) {
-        for (size_t i = 0; i + 1 < bounds->size(); ++i)
-            longest = std::max(longest, size_t((*bounds)[i + 1] - (*bounds)[i] + 1));
+    std::vector<Piece> pieces;
+    qsizetype begin = 0;
+    while (begin < size) {
+        const qsizetype end = findCut(bytes, begin + pieceBytes);
+        if (end < 0) {
+            pieces.push_back({begin, size - 1, {}});
+            break;
+        }
+        // The next piece starts past this one's read-ahead.
+        const qsizetype next = findCut(bytes, end + 1 + qsizetype(ReadAhead));
+        const qsizetype afterEnd = next < 0 ? size - 1 : next;
+        QByteArray after;
+        after.reserve(afterEnd - end + 1 + qsizetype(ReadAhead));
+        after.append(bytes.constData() + end, afterEnd - end + 1);
+        after.front() = '[';
+        if (next >= 0)
+            after.back() = ']';
+        pieces.push_back({begin, end, std::move(after)});
+        if (next < 0)
+            break;
+        begin = next;
     }
+    if (pieces.size() < 2 || !ensurePadding(bytes))
+        return;
+    m_pieces = std::move(pieces);
+    m_data = bytes.data();
+    m_size = size;
+    m_readable = size_t(bytes.capacity());
+    for (const Piece &piece : m_pieces)
+        m_longest = std::max({m_longest, size_t(piece.end - piece.begin + 1), size_t(piece.after.size())});
+}
 
-    if (!ensurePadding(bytes))
-        return false;
-    QByteArray middle;
-    middle.reserve(middleEnd - middleBegin + 1 + qsizetype(ReadAhead));
-    middle.append(bytes.constData() + middleBegin, middleEnd - middleBegin + 1);
-    middle.front() = '[';
-    middle.back() = ']';
+double ListPieces::shareUpTo(size_t i) const
+{
+    return m_size > 0 ? double(m_pieces[i].end + 1) / double(m_size) : 1.0;
+}
 
-    char *data = bytes.data();
-    const size_t readable = size_t(bytes.capacity());
-    std::atomic<bool> failed{false};
-    QFuture<bool> later = QtConcurrent::run([&] {
-        lowerThisThreadPriority();
-        return readPieces(data, readable, second, true, false, longest, schema, parts[2],
-                          second.back() - second.front() + 1, failed);
-    });
-    bool ok = readPieces(data, readable, first, false, true, longest, schema, parts[0], size, failed);
-    ok = ok
-        && ListReader().read(std::string_view(middle.constData(), size_t(middle.size())),
-                             size_t(middle.capacity()), schema, parts[1].sink, parts[1].context, nullptr);
+bool ListPieces::read(size_t i, ListReader &reader, const ListSchema &schema, RecordSink sink, void *context) const
+{
+    const Piece &piece = m_pieces[i];
+    const char beginByte = m_data[piece.begin];
+    const char endByte = m_data[piece.end];
+    if (i > 0)
+        m_data[piece.begin] = '[';
+    if (!piece.after.isEmpty())
+        m_data[piece.end] = ']';
+    const bool ok = reader.read(std::string_view(m_data + piece.begin, size_t(piece.end - piece.begin + 1)),
+                                m_readable - size_t(piece.begin), schema, sink, context, nullptr);
+    m_data[piece.begin] = beginByte;
+    m_data[piece.end] = endByte;
     if (!ok)
-        failed.store(true, std::memory_order_relaxed);
-    const bool secondOk = later.result();
-    return ok && secondOk;
+        return false;
+    return piece.after.isEmpty()
+        || reader.read(std::string_view(piece.after.constData(), size_t(piece.after.size())),
+                       size_t(piece.after.capacity()), schema, sink, context, nullptr);
 }
 
 Node fromQJsonValue(const QJsonValue &value)

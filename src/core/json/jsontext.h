@@ -130,28 +130,44 @@ private:
     std::unique_ptr<Parser> m_parser;
 };
 
-// Where the records of a list read in pieces go. expect is told, once the
-// first piece is read, about how many times the records so far will have been
-// sent to this target in the end (to reserve room); it may be null.
-struct ListTarget
+// A long list cut into pieces of about pieceBytes at record boundaries
+// ("},{"), each read in place as a list of its own: brackets are written over
+// the commas around it while it is read and put back after, so the text is
+// never copied and a parser's buffers stay the size of one piece. Between two
+// pieces, a few records are copied out and read from the copy: a piece's
+// reader reads a little past its end, and those bytes must not be ones that
+// another thread is writing. Pieces may so be read at once on several threads,
+// each with its own reader. A cut may fall inside a text or a nested value;
+// the piece then does not read, and the caller reads the whole list instead,
+// which gives the same records or the error.
+class ListPieces
 {
-    RecordSink sink;
-    void (*expect)(void *context, double growth);
-    void *context;
-};
+public:
+    // bytes stays the caller's and must outlive this; it may grow by the
+    // parser's read-ahead room. No pieces when it cannot be cut.
+    ListPieces(QByteArray &bytes, qsizetype pieceBytes);
 
-// Reads a long list in place, in pieces of about pieceBytes on two threads at
-// once: each piece is made a list of its own by writing brackets over the
-// commas between two records ("},{"), put back after it is read, so the text is
-// never copied and the parser's buffers stay the size of one piece. The first
-// half's records go to parts[0], a few records at the middle (read from a copy,
-// since both halves would need the same comma) to parts[1], the second half's
-// to parts[2], each in order. False when the text cannot be cut that way or a
-// piece does not read (a cut may fall inside a text); the caller then reads the
-// whole list, which gives the same records or the error. The bytes end as they
-// began.
-bool readListInPieces(QByteArray &bytes, qsizetype pieceBytes, const ListSchema &schema,
-                      const ListTarget (&parts)[3]);
+    [[nodiscard]] size_t count() const { return m_pieces.size(); }
+    [[nodiscard]] size_t longest() const { return m_longest; }
+    // The share of the text up to the end of piece i, for estimates.
+    [[nodiscard]] double shareUpTo(size_t i) const;
+    // Reads piece i, then the records copied out after it, in order. The
+    // bytes are as they were once it returns.
+    bool read(size_t i, ListReader &reader, const ListSchema &schema, RecordSink sink, void *context) const;
+
+private:
+    struct Piece
+    {
+        qsizetype begin; // the list's start or the comma before the piece
+        qsizetype end;   // the comma after the piece or the list's last byte
+        QByteArray after; // the records up to the next piece, as a list
+    };
+    char *m_data{nullptr};
+    qsizetype m_size{0};
+    size_t m_readable{0};
+    size_t m_longest{0};
+    std::vector<Piece> m_pieces;
+};
 
 // The same rules applied to a stored (Qt JSON) object.
 void readObject(const QJsonObject &object, const ListSchema &schema, FieldSlots &fields,

@@ -1,18 +1,23 @@
 #pragma once
 
 #include "core/json/jsontext.h"
+#include "core/util/background.h"
 #include "core/util/largeblocks.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace orvane {
 
@@ -182,10 +187,12 @@ public:
     {
         if (body.size() >= parallelBytes() && readListInPieces(body, out))
             return true;
-        Target target(body.size());
+        QList<Derived> records;
+        TextArena arena(body.size() / 2);
+        Target target{&records, &arena};
         if (!json::readList(body, schema(), &appendRecord, &target, error))
             return false;
-        out = std::move(target.records);
+        out = std::move(records);
         return true;
     }
     // The fuzzer makes every answer long enough to be read in pieces, and the
@@ -195,10 +202,12 @@ public:
     // Over bytes readable up to capacity (at least size + ReadAhead), e.g. a mapped file.
     static bool readList(std::string_view bytes, size_t capacity, QList<Derived> &out, QString *error)
     {
-        Target target(qsizetype(bytes.size()));
+        QList<Derived> records;
+        TextArena arena(qsizetype(bytes.size()) / 2);
+        Target target{&records, &arena};
         if (!json::readList(bytes, capacity, schema(), &appendRecord, &target, error))
             return false;
-        out = std::move(target.records);
+        out = std::move(records);
         return true;
     }
 
@@ -249,14 +258,14 @@ public:
     bool operator==(const ListRecord &other) const { return m_texts == other.m_texts; }
 
 protected:
-    // Long answers are read in two halves at once, one per core: a 200k-movie
-    // category decodes in about half the time.
+    // Long answers are read on two cores at once: a 200k-movie category
+    // decodes in about half the time.
     static qsizetype &parallelBytes()
     {
         static qsizetype bytes = 4 * 1024 * 1024;
         return bytes;
     }
-    // Each half is read a piece at a time, so the parser's buffers (four bytes
+    // They are read a piece at a time, so the parser's buffers (four bytes
     // per token) are a piece's size, not the answer's.
     static qsizetype &pieceBytes()
     {
@@ -264,39 +273,92 @@ protected:
         return bytes;
     }
 
-    // Where a list's records are gathered, their texts in blocks of about half
-    // the answer's size (texts are a part of the answer's bytes).
+    // Where records are gathered: a list, their texts in an arena's blocks.
     struct Target
     {
-        explicit Target(qsizetype answerBytes)
-            : arena(answerBytes / 2)
-        {
-        }
-        QList<Derived> records;
-        TextArena arena;
+        QList<Derived> *records;
+        TextArena *arena;
     };
 
     // False when the answer cannot be cut (or a piece does not read): the
     // caller then reads the whole as usual.
     static bool readListInPieces(QByteArray &body, QList<Derived> &out)
     {
-        const qsizetype half = body.size() / 2;
-        // The middle piece holds a few records only.
-        Target parts[3]{Target(half), Target(4096), Target(half)};
-        const auto expect = [](void *context, double growth) {
-            auto &records = static_cast<Target *>(context)->records;
-            records.reserve(qsizetype(double(records.size()) * growth * 1.05) + 16);
-            adviseLargeBlock(records.data(), size_t(records.capacity()) * sizeof(Derived));
-        };
-        const json::ListTarget targets[3]{{&appendRecord, expect, &parts[0]},
-                                          {&appendRecord, nullptr, &parts[1]},
-                                          {&appendRecord, expect, &parts[2]}};
-        if (!json::readListInPieces(body, pieceBytes(), schema(), targets))
+        const json::ListPieces pieces(body, pieceBytes());
+        if (pieces.count() < 2)
             return false;
-        QList<Derived> &records = parts[0].records;
-        records.reserve(records.size() + parts[1].records.size() + parts[2].records.size());
-        records.append(std::move(parts[1].records));
-        records.append(std::move(parts[2].records));
+        // The calling thread reads pieces from the first on, straight into the
+        // list; a worker reads from the last back, each piece into a list of
+        // its own, until they meet. A thread kept waiting for a core (theirs
+        // are background threads) so leaves more of the work to the other.
+        std::mutex claims;
+        size_t front = 0;
+        size_t back = pieces.count();
+        std::atomic<bool> failed{false};
+        // Texts take about a third of an answer's bytes.
+        const qsizetype blockBytes = std::min<qsizetype>(body.size() / 8, 16 * 1024 * 1024);
+        auto readBack = [&] {
+            lowerThisThreadPriority();
+            json::ListReader reader(pieces.longest());
+            TextArena arena(blockBytes);
+            std::vector<QList<Derived>> lists; // last piece first
+            while (!failed.load(std::memory_order_relaxed)) {
+                size_t i = 0;
+                {
+                    const std::lock_guard lock(claims);
+                    if (front >= back)
+                        break;
+                    i = --back;
+                }
+                QList<Derived> records;
+                if (!lists.empty())
+                    records.reserve(lists.back().size() + lists.back().size() / 8);
+                Target target{&records, &arena};
+                if (!pieces.read(i, reader, schema(), &appendRecord, &target)) {
+                    failed.store(true, std::memory_order_relaxed);
+                    break;
+                }
+                lists.push_back(std::move(records));
+            }
+            return lists;
+        };
+        QFuture<std::vector<QList<Derived>>> later = QtConcurrent::run(readBack);
+
+        QList<Derived> records;
+        {
+            json::ListReader reader(pieces.longest());
+            TextArena arena(blockBytes);
+            Target target{&records, &arena};
+            while (!failed.load(std::memory_order_relaxed)) {
+                size_t i = 0;
+                {
+                    const std::lock_guard lock(claims);
+                    if (front >= back)
+                        break;
+                    i = front++;
+                }
+                if (!pieces.read(i, reader, schema(), &appendRecord, &target)) {
+                    failed.store(true, std::memory_order_relaxed);
+                    break;
+                }
+                if (i == 0) {
+                    // Room for the whole list, estimated from the first piece.
+                    records.reserve(qsizetype(double(records.size()) / pieces.shareUpTo(0) * 1.05) + 16);
+                    adviseLargeBlock(records.data(), size_t(records.capacity()) * sizeof(Derived));
+                }
+            }
+        }
+        std::vector<QList<Derived>> rest = later.takeResult();
+        if (failed.load(std::memory_order_relaxed))
+            return false;
+        qsizetype total = records.size();
+        for (const auto &list : rest)
+            total += list.size();
+        records.reserve(total);
+        for (auto it = rest.rbegin(); it != rest.rend(); ++it) {
+            records.append(std::move(*it));
+            *it = QList<Derived>();
+        }
         out = std::move(records);
         return true;
     }
@@ -305,8 +367,8 @@ protected:
     {
         auto *target = static_cast<Target *>(context);
         Derived record;
-        record.m_texts = PackedTexts<N>(fields, target->arena);
-        target->records.append(std::move(record));
+        record.m_texts = PackedTexts<N>(fields, *target->arena);
+        target->records->append(std::move(record));
     }
     static json::ListSchema schema()
     {
