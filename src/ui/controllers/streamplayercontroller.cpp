@@ -57,6 +57,7 @@ void StreamPlayerController::setPlayer(MpvPlayer *player)
     m_player = player;
     Q_EMIT playerChanged();
     reset();
+    announceView();
 }
 
 void StreamPlayerController::setChannelName(const QString &name)
@@ -75,6 +76,7 @@ void StreamPlayerController::setFailedFlag(bool failed)
     m_failedFlag = failed;
     Q_EMIT failedFlagChanged();
     reset();
+    announceView();
 }
 
 void StreamPlayerController::setFullScreen(bool fullScreen)
@@ -202,13 +204,23 @@ void StreamPlayerController::statusCheck()
 
 void StreamPlayerController::setStatus(Status status)
 {
-    const View before = view();
     if (status != m_status) {
         m_status = status;
         Q_EMIT statusChanged();
     }
-    if (view() != before)
-        Q_EMIT viewChanged();
+    announceView();
+}
+
+// The view follows the failed flag and the player as well as the status; it
+// is compared with what was last announced, not with its value a moment ago,
+// so a change made by any of them before the status moved is never missed.
+void StreamPlayerController::announceView()
+{
+    const View now = view();
+    if (now == m_announcedView)
+        return;
+    m_announcedView = now;
+    Q_EMIT viewChanged();
 }
 
 void StreamPlayerController::stopWaiting()

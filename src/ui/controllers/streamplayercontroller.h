@@ -127,6 +127,7 @@ private:
     void begin();
     void statusCheck();
     void setStatus(Status status);
+    void announceView();
     void stopWaiting();
     void restartHideTimer();
     void setControlsShown(bool shown);
@@ -145,6 +146,7 @@ private:
     Timings m_timings;
     bool m_started{false};
     Status m_status{Connecting};
+    View m_announcedView{ConnectingView};
     View m_view{ConnectingView};
     bool m_controlsShown{true};
     int m_focusPosition{0};

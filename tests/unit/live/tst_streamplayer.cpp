@@ -82,6 +82,37 @@ private Q_SLOTS:
         }
     }
 
+    // Every change of the view is announced, whichever input made it: a failed
+    // switch sets the flag while the page is connecting, and that change once
+    // went unannounced, leaving a dead channel on "Connecting..." for good.
+    void everyViewChangeIsAnnounced()
+    {
+        auto mpv = quietPlayer();
+        mpv->open(address(ProviderSim::kLiveId), true);
+        QTRY_VERIFY_WITH_TIMEOUT(mpv->videoWidth() > 0, 8000);
+        StreamPlayerController page;
+        page.setTimings({.connectionTimeoutMs = 60000, .videoCheckMs = 50, .hideMs = 5000});
+        page.setChannelName(QStringLiteral("Orvane News HD"));
+        page.start();
+        View announced = page.view();
+        connect(&page, &StreamPlayerController::viewChanged, this, [&] { announced = page.view(); });
+        const auto expect = [&](View view) {
+            QCOMPARE(int(page.view()), int(view));
+            QCOMPARE(int(announced), int(view));
+        };
+        expect(View::ConnectingView);
+        page.setFailedFlag(true);
+        expect(View::FailureView);
+        page.setFailedFlag(false);
+        expect(View::ConnectingView);
+        page.setPlayer(mpv.get());
+        expect(View::PlayerView);
+        page.setChannelName(QStringLiteral("Another"));
+        expect(View::PlayerView);
+        page.setPlayer(nullptr);
+        expect(View::ConnectingView);
+    }
+
     // New arguments reset the judgement; the full-screen flag alone does not.
     void argumentsReset()
     {
