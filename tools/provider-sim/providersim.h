@@ -6,10 +6,8 @@
 // tested against the ways real providers misbehave. Listens on 127.0.0.1 only.
 
 #include <QHash>
-#include <QList>
 #include <QJsonObject>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
@@ -17,7 +15,7 @@
 
 class QTcpSocket;
 class QHttpServerRequest;
-class QHttpServerResponder;
+class QUrlQuery;
 
 namespace orvane::sim {
 
@@ -39,6 +37,8 @@ bool parseFaultOption(const QString &text, QString *key, Fault *fault);
 
 class HttpFrontend;
 class Catalogue;
+class Streams;
+struct Reply;
 
 class ProviderSim : public QObject
 {
@@ -87,22 +87,28 @@ Q_SIGNALS:
     void requestReceived(const QString &pathAndQuery);
 
 private:
-    friend class HttpFrontend;
+    struct Route;
     void handle(const QHttpServerRequest &request, QTcpSocket *socket);
-    [[nodiscard]] QHash<int, int> loopPacketCounts(const QString &folder);
+    [[nodiscard]] Route routeRequest(const QHttpServerRequest &request);
+    [[nodiscard]] bool credentialsOk(const QString &user, const QString &password) const;
+    [[nodiscard]] bool queryCredentialsOk(const QUrlQuery &query) const;
+    [[nodiscard]] Reply apiReply(const QUrlQuery &query) const;
+    [[nodiscard]] Reply directoryReply(const QUrlQuery &query) const;
+    [[nodiscard]] Reply playlistReply(const QUrlQuery &query) const;
+    [[nodiscard]] static Reply imageReply(const QString &kind, const QString &fileName);
+    [[nodiscard]] Reply episodeOrMovieReply(const QStringList &segments, const QByteArray &range) const;
+    [[nodiscard]] Reply liveReply(const QStringList &segments, const QByteArray &range) const;
+    [[nodiscard]] static Reply withFault(Reply reply, const Fault &fault);
     [[nodiscard]] Fault faultFor(const QString &path, const QString &action) const;
 
     std::unique_ptr<HttpFrontend> m_http;
+    std::unique_ptr<Streams> m_streams;
     std::unique_ptr<Catalogue> m_catalogue;
     QString m_user{QStringLiteral("demo")};
     QString m_password{QStringLiteral("demo")};
-    QString m_mediaDir;
     QUrl m_movedTo;
     QHash<QString, Fault> m_faults;
     QStringList m_requests;
-    QHash<QString, QHash<int, int>> m_loopPackets; // per live folder: packets per PID in one loop
-    // Endless answers kept open until their client goes.
-    QList<QPair<QPointer<QTcpSocket>, std::shared_ptr<QHttpServerResponder>>> m_stalled;
     quint16 m_port{0};
 };
 
