@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Orvane
 
 // A text field of the pointer sign-in screen, with its icon on the left.
