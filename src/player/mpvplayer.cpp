@@ -33,7 +33,6 @@ enum PropertyId : quint64 {
     PropTrackList,
     PropEofReached,
     PropSeekable,
-    PropPartiallySeekable,
     PropAid,
     PropSid,
     PropSpeed,
@@ -146,6 +145,7 @@ MpvPlayer::MpvPlayer(const Options &options, QObject *parent)
 {
     m_core = MpvCore::create({options.nullAudio, options.hwdec});
     if (!m_core) {
+        m_phase = LoadPhase::Released;
         const QString reason = player::mpvRuntimeAvailable() ? QStringLiteral("libmpv did not start")
                                                              : player::mpvRuntimeError();
         m_createError = QStringLiteral("Player Create Error: ") + reason;
@@ -167,7 +167,6 @@ MpvPlayer::MpvPlayer(const Options &options, QObject *parent)
         {"track-list", PropTrackList},
         {"eof-reached", PropEofReached},
         {"seekable", PropSeekable},
-        {"partially-seekable", PropPartiallySeekable},
         {"aid", PropAid},
         {"sid", PropSid},
         {"speed", PropSpeed},
@@ -210,8 +209,6 @@ QVariantList MpvPlayer::subtitleTracks() const
 
 void MpvPlayer::open(const QString &address, bool autoplay)
 {
-    if (m_openPending)
-        finishOpen(false, {});
     if (!m_core) {
         // Reported from the event loop so that a caller connecting after the
         // call still sees the result.
@@ -228,25 +225,20 @@ void MpvPlayer::open(const QString &address, bool autoplay)
         });
         return;
     }
-    resetMedia();
+    endOpen();
+    setPhase(LoadPhase::Idle);
     m_errorText.clear();
     m_lastLogError.clear();
     m_endError = 0;
     m_pendingAddress = address.trimmed();
     m_pendingAutoplay = autoplay;
-    m_openPending = true;
-    m_loadIssued = false;
-    m_entryStarted = false;
     m_loadSerial = 0;
-    updateBuffering();
+    ++m_openCount;
+    setPhase(LoadPhase::Opening);
     if (m_pendingAddress.isEmpty() || !isPlayableAddress(m_pendingAddress, m_allowLocalFiles)) {
-        const QString text = m_pendingAddress.isEmpty()
-            ? QStringLiteral("No Address To Open")
-            : QStringLiteral("Unsupported Address: only http and https addresses can be played");
-        QPointer<MpvPlayer> self{this};
-        fail(text);
-        if (self)
-            finishOpen(false, text);
+        failOpen(m_pendingAddress.isEmpty()
+                     ? QStringLiteral("No Address To Open")
+                     : QStringLiteral("Unsupported Address: only http and https addresses can be played"));
         return;
     }
     for (const QString &secret : credentialsInAddress(m_pendingAddress)) {
@@ -271,7 +263,7 @@ QCoro::Task<bool> MpvPlayer::openAsync(const QString &address, bool autoplay)
     if (m_core) {
         // Registered before the open starts, which may fail on the spot, and
         // after the previous open is ended, which must not resolve this one.
-        finishOpen(false, {});
+        endOpen();
         waiter = std::make_shared<OpenWaiter>();
         m_openWaiters.push_back(waiter);
     }
@@ -281,9 +273,9 @@ QCoro::Task<bool> MpvPlayer::openAsync(const QString &address, bool autoplay)
 
 void MpvPlayer::loadPending()
 {
-    if (!m_core || !m_openPending || m_loadIssued)
+    if (m_phase != LoadPhase::Opening)
         return;
-    m_loadIssued = true;
+    setPhase(LoadPhase::Loading);
     mpv_handle *handle = m_core->handle();
     int pause = m_pendingAutoplay ? 0 : 1;
     mpv_set_property(handle, "pause", MPV_FORMAT_FLAG, &pause);
@@ -292,11 +284,7 @@ void MpvPlayer::loadPending()
     mpv_node result{};
     const int rc = mpv_command_ret(handle, args, &result);
     if (rc < 0) {
-        const QString text = errorTextFor(rc, {});
-        QPointer<MpvPlayer> self{this};
-        fail(text);
-        if (self)
-            finishOpen(false, text);
+        failOpen(errorTextFor(rc, {}));
         return;
     }
     if (const mpv_node *id = mapValue(result, "playlist_entry_id"); id && id->format == MPV_FORMAT_INT64)
@@ -304,11 +292,75 @@ void MpvPlayer::loadPending()
     mpv_free_node_contents(&result);
 }
 
+void MpvPlayer::setPhase(LoadPhase next, const QString &openError)
+{
+    const bool wasOpening = isOpening();
+    m_phase = next;
+    switch (next) {
+    case LoadPhase::Idle:
+    case LoadPhase::Released:
+        clearMedia();
+        break;
+    case LoadPhase::Loaded:
+        readFileProperties();
+        break;
+    case LoadPhase::Ready:
+        updateLive();
+        break;
+    default:
+        break;
+    }
+    updatePlaying();
+    updateBuffering();
+    if (wasOpening && !isOpening())
+        finishOpen(next == LoadPhase::Loaded, openError);
+}
+
+bool MpvPlayer::isOpening() const
+{
+    switch (m_phase) {
+    case LoadPhase::Opening:
+    case LoadPhase::Loading:
+    case LoadPhase::Starting:
+    case LoadPhase::Failing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MpvPlayer::hasFile() const
+{
+    switch (m_phase) {
+    case LoadPhase::Loaded:
+    case LoadPhase::Ready:
+    case LoadPhase::Seeking:
+    case LoadPhase::Ended:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A new open, a stop or a release ends a pending open without an error text.
+void MpvPlayer::endOpen()
+{
+    if (isOpening())
+        setPhase(LoadPhase::Idle);
+}
+
+void MpvPlayer::failOpen(const QString &text)
+{
+    const quint64 open = m_openCount;
+    QPointer<MpvPlayer> self{this};
+    fail(text);
+    // Whoever heard the error may have stopped, released or opened anew.
+    if (self && m_openCount == open && (m_phase == LoadPhase::Failed || isOpening()))
+        setPhase(LoadPhase::Failed, text);
+}
+
 void MpvPlayer::finishOpen(bool ok, const QString &error)
 {
-    if (!m_openPending)
-        return;
-    m_openPending = false;
     auto waiters = std::move(m_openWaiters);
     m_openWaiters.clear();
     for (const auto &waiter : waiters) {
@@ -325,7 +377,6 @@ void MpvPlayer::finishOpen(bool ok, const QString &error)
         m_opened = true;
         Q_EMIT openedChanged(true);
     }
-    updateBuffering();
     Q_EMIT openFinished(ok, error);
 }
 
@@ -348,7 +399,7 @@ void MpvPlayer::seek(double seconds)
 {
     if (!m_core || !std::isfinite(seconds))
         return;
-    if (!m_fileLoaded) {
+    if (!hasFile()) {
         qCDebug(lcPlayer) << "Seek ignored: nothing open";
         return;
     }
@@ -396,21 +447,19 @@ void MpvPlayer::stop()
 {
     if (!m_core)
         return;
-    finishOpen(false, {});
+    endOpen();
     m_pendingAddress.clear();
     m_endError = 0;
-    m_loadIssued = false;
-    m_entryStarted = false;
     m_loadSerial = 0;
     command({"stop"});
-    resetMedia();
+    setPhase(LoadPhase::Idle);
 }
 
 void MpvPlayer::release()
 {
     if (!m_core)
         return;
-    finishOpen(false, {});
+    endOpen();
     auto core = std::move(m_core);
     m_core.reset();
     mpv_handle *handle = core->handle();
@@ -426,7 +475,7 @@ void MpvPlayer::release()
     // An item still drawing this player holds the other reference; the
     // instance goes when its renderer lets go.
     core.reset();
-    resetMedia();
+    setPhase(LoadPhase::Released);
     Q_EMIT releasedChanged();
 }
 
@@ -454,8 +503,7 @@ void MpvPlayer::attachVideo(const MpvCore *core)
         }
         mpv_free_node_contents(&vid);
     }
-    if (m_openPending && !m_loadIssued)
-        loadPending();
+    loadPending();
 }
 
 void MpvPlayer::detachVideo()
@@ -514,10 +562,7 @@ void MpvPlayer::drainEvents()
     if (m_endError != 0) {
         const QString text = errorTextFor(m_endError, m_lastLogError);
         m_endError = 0;
-        const bool wasOpening = m_openPending;
-        fail(text);
-        if (self && m_core == core && wasOpening)
-            finishOpen(false, text);
+        failOpen(text);
     }
 }
 
@@ -541,81 +586,49 @@ void MpvPlayer::handleEvent(const mpv_event &event)
             qCWarning(lcPlayer).noquote() << "mpv:" << text;
         // The first complaint of a failing open says why (HTTP status,
         // refused connection); keep it for the error text.
-        if (m_openPending && m_lastLogError.isEmpty() && message->log_level <= MPV_LOG_LEVEL_WARN)
+        if (isOpening() && m_lastLogError.isEmpty() && message->log_level <= MPV_LOG_LEVEL_WARN)
             m_lastLogError = redactValues(QString::fromUtf8(message->text).trimmed(), m_secrets);
         break;
     }
     case MPV_EVENT_START_FILE: {
         const auto *data = static_cast<const mpv_event_start_file *>(event.data);
-        if (!m_loadIssued || (m_loadSerial != 0 && quint64(data->playlist_entry_id) != m_loadSerial))
-            break;
-        m_entryStarted = true;
-        m_fileLoaded = false;
-        m_restarted = false;
-        updateBuffering();
+        if (m_phase == LoadPhase::Loading
+            && (m_loadSerial == 0 || quint64(data->playlist_entry_id) == m_loadSerial))
+            setPhase(LoadPhase::Starting);
         break;
     }
-    case MPV_EVENT_FILE_LOADED: {
-        if (!m_entryStarted)
-            break;
-        m_fileLoaded = true;
-        m_restarted = false;
-        // Values observed before this point may belong to the previous file.
-        mpv_handle *handle = m_core->handle();
-        for (const auto &[name, id] : {std::pair{"duration", PropDuration},
-                                       std::pair{"seekable", PropSeekable},
-                                       std::pair{"partially-seekable", PropPartiallySeekable},
-                                       std::pair{"track-list", PropTrackList},
-                                       std::pair{"aid", PropAid},
-                                       std::pair{"sid", PropSid},
-                                       std::pair{"video-out-params", PropVideoParams}}) {
-            mpv_node node{};
-            if (mpv_get_property(handle, name, MPV_FORMAT_NODE, &node) >= 0) {
-                handleProperty(id, &node, MPV_FORMAT_NODE);
-                mpv_free_node_contents(&node);
-            }
-        }
-        updatePlaying();
-        updateBuffering();
-        finishOpen(true, {});
+    case MPV_EVENT_FILE_LOADED:
+        if (m_phase == LoadPhase::Starting)
+            setPhase(LoadPhase::Loaded);
         break;
-    }
     case MPV_EVENT_END_FILE: {
         const auto *data = static_cast<const mpv_event_end_file *>(event.data);
-        if (!m_entryStarted || (m_loadSerial != 0 && quint64(data->playlist_entry_id) != m_loadSerial))
+        const bool ours = m_phase == LoadPhase::Starting
+            || (hasFile() && m_phase != LoadPhase::Ended);
+        if (!ours || (m_loadSerial != 0 && quint64(data->playlist_entry_id) != m_loadSerial))
             break;
-        m_entryStarted = false;
         if (data->reason == MPV_END_FILE_REASON_ERROR) {
-            m_fileLoaded = false;
-            updatePlaying();
             // libmpv hands out queued log lines only after its events; the
             // line naming the cause (HTTP status, refused connection) comes
             // with the rest of this batch, so the failure is reported then.
             m_endError = data->error;
+            setPhase(m_phase == LoadPhase::Starting ? LoadPhase::Failing : LoadPhase::Failed);
         } else if (data->reason == MPV_END_FILE_REASON_EOF) {
             // Only reached when libmpv cannot keep the last frame open.
-            m_eof = true;
-            if (!m_completed) {
-                m_completed = true;
-                Q_EMIT completedChanged(true);
-            }
-            updatePlaying();
-            if (m_openPending)
-                finishOpen(false, QStringLiteral("Nothing To Play"));
+            setCompleted(true);
+            setPhase(hasFile() ? LoadPhase::Ended : LoadPhase::Failed, QStringLiteral("Nothing To Play"));
+        } else {
+            setPhase(hasFile() ? LoadPhase::Ended : LoadPhase::Loading);
         }
         break;
     }
     case MPV_EVENT_SEEK:
-        m_seeking = true;
-        updateBuffering();
+        if (m_phase == LoadPhase::Ready)
+            setPhase(LoadPhase::Seeking);
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
-        if (!m_fileLoaded)
-            break;
-        m_restarted = true;
-        m_seeking = false;
-        updateLive();
-        updateBuffering();
+        if (hasFile() && m_phase != LoadPhase::Ended)
+            setPhase(LoadPhase::Ready);
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto *property = static_cast<const mpv_event_property *>(event.data);
@@ -656,11 +669,11 @@ void MpvPlayer::handleProperty(quint64 id, const void *data, int format)
     case PropSeeking:
         break;
     case PropTimePos:
-        if (m_fileLoaded)
+        if (hasFile())
             setPosition(asDouble());
         break;
     case PropDuration:
-        if (!m_fileLoaded)
+        if (!hasFile())
             break;
         if (has && m_durationKnown && asDouble() > m_duration + 0.001 && !m_seekable) {
             // A growing length on a stream that cannot seek: a live stream.
@@ -677,7 +690,7 @@ void MpvPlayer::handleProperty(quint64 id, const void *data, int format)
         setDuration(asDouble());
         break;
     case PropVideoParams: {
-        if (!m_fileLoaded)
+        if (!hasFile())
             break;
         const auto dimension = [&](const char *key) {
             const mpv_node *value = has ? mapValue(*node, key) : nullptr;
@@ -686,27 +699,18 @@ void MpvPlayer::handleProperty(quint64 id, const void *data, int format)
         setVideoSize(dimension("w"), dimension("h"));
         break;
     }
-    case PropEofReached: {
-        if (!m_fileLoaded)
+    case PropEofReached:
+        if (!hasFile())
             break;
-        m_eof = asFlag();
-        if (m_eof != m_completed) {
-            m_completed = m_eof;
-            Q_EMIT completedChanged(m_completed);
-        }
+        setCompleted(asFlag());
         updatePlaying();
         break;
-    }
     case PropSeekable:
-        if (m_fileLoaded)
+        if (hasFile())
             m_seekable = asFlag();
         break;
-    case PropPartiallySeekable:
-        if (m_fileLoaded)
-            m_partiallySeekable = asFlag();
-        break;
     case PropTrackList: {
-        if (!m_fileLoaded)
+        if (!hasFile())
             break;
         QList<MpvTrack> audio = leadingEntries();
         QList<MpvTrack> subtitles = leadingEntries();
@@ -733,11 +737,11 @@ void MpvPlayer::handleProperty(quint64 id, const void *data, int format)
         break;
     }
     case PropAid:
-        if (m_fileLoaded)
+        if (hasFile())
             setTrackSelection(&m_audioTrack, has ? nodeString(*node) : kNo, true);
         break;
     case PropSid:
-        if (m_fileLoaded)
+        if (hasFile())
             setTrackSelection(&m_subtitleTrack, has ? nodeString(*node) : kNo, false);
         break;
     case PropSpeed:
@@ -755,24 +759,17 @@ void MpvPlayer::handleProperty(quint64 id, const void *data, int format)
     }
 }
 
-void MpvPlayer::resetMedia()
+// Forgets the media: the values a loaded file gave go back to their neutral ones.
+void MpvPlayer::clearMedia()
 {
-    m_fileLoaded = false;
-    m_restarted = false;
-    m_seeking = false;
     m_pausedForCache = false;
-    m_eof = false;
     m_seekable = false;
-    m_partiallySeekable = false;
     m_durationKnown = false;
     if (m_live) {
         m_live = false;
         Q_EMIT isLiveChanged(false);
     }
-    if (m_completed) {
-        m_completed = false;
-        Q_EMIT completedChanged(false);
-    }
+    setCompleted(false);
     if (m_opened) {
         m_opened = false;
         Q_EMIT openedChanged(false);
@@ -783,13 +780,29 @@ void MpvPlayer::resetMedia()
     setTracks(leadingEntries(), leadingEntries());
     setTrackSelection(&m_audioTrack, kAuto, true);
     setTrackSelection(&m_subtitleTrack, kAuto, false);
-    updatePlaying();
-    updateBuffering();
+}
+
+void MpvPlayer::readFileProperties()
+{
+    // Values observed before the file was loaded may belong to the previous file.
+    mpv_handle *handle = m_core->handle();
+    for (const auto &[name, id] : {std::pair{"duration", PropDuration},
+                                   std::pair{"seekable", PropSeekable},
+                                   std::pair{"track-list", PropTrackList},
+                                   std::pair{"aid", PropAid},
+                                   std::pair{"sid", PropSid},
+                                   std::pair{"video-out-params", PropVideoParams}}) {
+        mpv_node node{};
+        if (mpv_get_property(handle, name, MPV_FORMAT_NODE, &node) >= 0) {
+            handleProperty(id, &node, MPV_FORMAT_NODE);
+            mpv_free_node_contents(&node);
+        }
+    }
 }
 
 void MpvPlayer::updatePlaying()
 {
-    const bool playing = m_core && m_fileLoaded && !m_pause && !m_eof;
+    const bool playing = hasFile() && !m_pause && !m_completed;
     if (playing != m_playing) {
         m_playing = playing;
         Q_EMIT playingChanged(playing);
@@ -798,8 +811,25 @@ void MpvPlayer::updatePlaying()
 
 void MpvPlayer::updateBuffering()
 {
-    const bool buffering = m_core
-        && (m_openPending || (m_fileLoaded && (!m_restarted || m_seeking || m_pausedForCache)));
+    bool buffering = false;
+    switch (m_phase) {
+    case LoadPhase::Opening:
+    case LoadPhase::Loading:
+    case LoadPhase::Starting:
+    case LoadPhase::Failing:
+    case LoadPhase::Loaded:
+    case LoadPhase::Seeking:
+        buffering = true;
+        break;
+    case LoadPhase::Ready:
+    case LoadPhase::Ended:
+        buffering = m_pausedForCache;
+        break;
+    case LoadPhase::Idle:
+    case LoadPhase::Failed:
+    case LoadPhase::Released:
+        break;
+    }
     if (buffering != m_buffering) {
         m_buffering = buffering;
         Q_EMIT bufferingChanged(buffering);
@@ -810,7 +840,7 @@ void MpvPlayer::updateLive()
 {
     // Judged once the first picture is ready, when a file's length is known;
     // a stream that cannot seek and has none is live (and stays so).
-    if (m_live || !m_fileLoaded)
+    if (m_live)
         return;
     if (!m_seekable && (!m_durationKnown || m_duration <= 0)) {
         m_live = true;
@@ -833,6 +863,14 @@ void MpvPlayer::setDuration(double value)
         m_duration = value;
         if (!m_live)
             Q_EMIT durationChanged(value);
+    }
+}
+
+void MpvPlayer::setCompleted(bool completed)
+{
+    if (completed != m_completed) {
+        m_completed = completed;
+        Q_EMIT completedChanged(completed);
     }
 }
 

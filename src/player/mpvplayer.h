@@ -86,7 +86,7 @@ public:
     [[nodiscard]] bool isCompleted() const { return m_completed; }
     [[nodiscard]] bool isOpened() const { return m_opened; }
     [[nodiscard]] bool isLive() const { return m_live; }
-    [[nodiscard]] bool isReleased() const { return !m_core; }
+    [[nodiscard]] bool isReleased() const { return m_phase == LoadPhase::Released; }
     // Seconds; 0 until known. Live streams report a duration of 0.
     [[nodiscard]] double position() const { return m_position; }
     [[nodiscard]] double duration() const { return m_live ? 0.0 : m_duration; }
@@ -167,6 +167,23 @@ Q_SIGNALS:
     void openFinished(bool ok, const QString &error);
 
 private:
+    // Where the current media is on its way from open() to playing. libmpv's
+    // events move it forward only from the phase they belong to; anything late
+    // or foreign (a previous file's, one after a stop or a release) is ignored.
+    enum class LoadPhase {
+        Idle,     // nothing asked for: a new player, or after stop()
+        Opening,  // open() accepted; the load waits for the video item's context
+        Loading,  // the load is issued; libmpv has not started our entry
+        Starting, // our entry started; its file is not loaded yet
+        Failing,  // the open's entry ended in error, told once libmpv's log names why
+        Loaded,   // the file is open (tracks, duration); no picture yet
+        Ready,    // playback started or restarted after a seek
+        Seeking,  // a seek is under way
+        Ended,    // libmpv ended the loaded entry itself; its values stay
+        Failed,   // the open failed or the stream broke
+        Released, // libmpv is freed; nothing happens any more
+    };
+
     class OpenAwaiter;
     struct OpenWaiter
     {
@@ -178,13 +195,23 @@ private:
     void handleEvent(const mpv_event &event);
     void handleProperty(quint64 id, const void *data, int format);
     void loadPending();
+    // The one place the phase changes; it emits what depends on the phase
+    // and ends a pending open when the new phase is past opening (ok when
+    // Loaded, else with OPEN_ERROR).
+    void setPhase(LoadPhase next, const QString &openError = {});
+    [[nodiscard]] bool isOpening() const;
+    [[nodiscard]] bool hasFile() const;
+    void endOpen();
+    void failOpen(const QString &text);
     void finishOpen(bool ok, const QString &error);
-    void resetMedia();
+    void clearMedia();
+    void readFileProperties();
     void updatePlaying();
     void updateBuffering();
     void updateLive();
     void setPosition(double value);
     void setDuration(double value);
+    void setCompleted(bool completed);
     void setVideoSize(int width, int height);
     void setTracks(const QList<MpvTrack> &audio, const QList<MpvTrack> &subtitles);
     void setTrackSelection(QString *field, const QString &value, bool audio);
@@ -196,13 +223,10 @@ private:
     std::atomic_bool m_wakeupPending{false};
     std::vector<std::shared_ptr<OpenWaiter>> m_openWaiters;
 
+    LoadPhase m_phase{LoadPhase::Idle};
+    quint64 m_openCount{0}; // tells a failing open from one started meanwhile
     QString m_pendingAddress;
     bool m_pendingAutoplay{false};
-    bool m_openPending{false};
-    bool m_loadIssued{false};
-    bool m_entryStarted{false};
-    bool m_fileLoaded{false};
-    bool m_restarted{false};
     int m_videoClaims{0};
     bool m_videoAttached{false};
     quint64 m_loadSerial{0};
@@ -215,10 +239,7 @@ private:
 
     bool m_pause{true};
     bool m_pausedForCache{false};
-    bool m_seeking{false};
-    bool m_eof{false};
     bool m_seekable{false};
-    bool m_partiallySeekable{false};
     bool m_durationKnown{false};
 
     bool m_playing{false};

@@ -517,6 +517,35 @@ private Q_SLOTS:
         QCOMPARE(player.isLive(), false);
     }
 
+    // Whoever hears a failure may open the next address on the spot; that
+    // open goes on, whichever way the first one failed.
+    void openFromTheErrorHandlerGoesOn_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("provider answers 404") << movie(QStringLiteral("999999.mkv"));
+        QTest::newRow("unsupported address") << QStringLiteral("ftp://127.0.0.1/1001.mkv");
+        QTest::newRow("no address") << QString();
+    }
+
+    void openFromTheErrorHandlerGoesOn()
+    {
+        QFETCH(QString, failing);
+        MpvPlayer player(quiet());
+        QSignalSpy finished(&player, &MpvPlayer::openFinished);
+        connect(
+            &player, &MpvPlayer::errorOccurred, &player, [&player] { player.open(TestMedia::movie(), false); },
+            Qt::SingleShotConnection);
+        player.open(failing, false);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 5000);
+        // The first open ends unanswered, as any open replaced by a new one.
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QCOMPARE(finished.at(0).at(1).toString(), QString());
+        QCOMPARE(finished.at(1).at(0).toBool(), true);
+        QVERIFY(player.isOpened());
+        QVERIFY(qAbs(player.duration() - 6.0) < 0.2);
+        QCOMPARE(player.errorText(), QString());
+    }
+
     void manyPlayersDoNotGrowMemory()
     {
         const auto cycle = [this](int i) {
