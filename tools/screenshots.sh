@@ -3,7 +3,11 @@
 # that a change of the look left every pixel where it was:
 #
 #   tools/screenshots.sh OUT_DIR          (BUILD_DIR=build by default)
-#   compare -metric AE before/home.png after/home.png null:
+#   compare -metric AE -fuzz 2% before/home.png after/home.png null:
+#
+# The software renderer draws a few dozen text-edge pixels a level or two
+# differently from one run to the next (two runs of one build differ so too);
+# -fuzz 2% passes over that and over nothing a change of colour or place makes.
 #
 # The player runs under its own virtual display against the local provider
 # simulator, with a fresh data directory and the wall clock stopped at a fixed
