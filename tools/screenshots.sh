@@ -7,7 +7,7 @@
 #
 # The software renderer draws a few dozen text-edge pixels a level or two
 # differently from one run to the next (two runs of one build differ so too);
-# -fuzz 2% passes over that and over nothing a change of colour or place makes.
+# -fuzz 2% passes over that (and over a colour off by less than 2%, no more).
 #
 # The player runs under its own virtual display against the local provider
 # simulator, with a fresh data directory and the wall clock stopped at a fixed
