@@ -1,6 +1,6 @@
-// The two-halves list reader (long answers are cut near the middle and read on
-// two cores) against the whole-list reader, with the length at which halves
-// are tried made tiny so every input takes that path. Both must agree: the
+// The list reader in pieces (long answers are cut at record boundaries and
+// read on two cores) against the whole-list reader, with the length at which
+// pieces are tried, and the pieces, made tiny so every input takes that path. Both must agree: the
 // same success, and the same records in the same order. The first byte picks
 // the record kind; the rest is the provider's answer.
 #include "core/models/category.h"
@@ -28,6 +28,7 @@ void compare(const QByteArray &input)
     const bool wholeOk = T::readList(wholeBody, whole, nullptr);
 
     T::setParallelBytesForTesting(0);
+    T::setPieceBytesForTesting(16);
     QByteArray halvesBody = input;
     QList<T> halves;
     const bool halvesOk = T::readList(halvesBody, halves, nullptr);

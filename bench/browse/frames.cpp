@@ -2,22 +2,28 @@
 //
 //   xvfb-run -a -s '-screen 0 1600x900x24' build/bin/orvane-bench-browse-frames [titles=200000]
 //
-// The provider simulator (its generated catalogue) serves the posters; the
-// grid is fed by a stand-in channels holder publishing the same 200k titles. Reports the intervals between presented frames
-// and the longest stall of the interface thread in three phases: the load, a
-// steady scroll through the first thousand rows, and the jump to the end and
-// the animated way back with the scroll-to-top button.
+// The provider simulator runs as its own process with its generated catalogue
+// and serves both the 200k-title answer and the posters; the list comes the
+// whole real way (IpTvApi, ChannelsBloc, its list model, the grid's filter),
+// started by the movie grid itself while it opens. Reports the intervals
+// between presented frames and the longest stall of the interface thread in
+// four phases: idle, the opening while the list arrives, a steady scroll through
+// the first hundred rows, and the jump to the end and the animated way back with
+// the scroll-to-top button. The last line compares the load's 99th percentile
+// frame interval with the idle one.
 
-#include "ui/imagecache.h"
 #include "app/myapp.h"
+#include "core/api/localeapi.h"
+#include "core/models/usermodel.h"
+#include "core/state/channelsbloc.h"
+#include "ui/imagecache.h"
 
-#include <QAbstractListModel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -38,69 +44,6 @@ Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class Titles : public QAbstractListModel
-{
-public:
-    Titles(int n, QString base) : m_n(n), m_base(std::move(base)) {}
-    void publish(bool full)
-    {
-        beginResetModel();
-        m_shown = full ? m_n : 0;
-        endResetModel();
-    }
-    int rowCount(const QModelIndex & = {}) const override { return m_shown; }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        const int i = index.row();
-        const qint64 id = 1000001 + i;
-        switch (role) {
-        case Qt::UserRole: return u"Movie %1 (%2)"_s.arg(i + 1).arg(1980 + i % 45);
-        case Qt::UserRole + 1: return i % 11 == 10 ? QVariant() : QVariant(m_base + u"/images/poster/%1.png"_s.arg(id));
-        case Qt::UserRole + 2: return QString::number(id);
-        default: return {};
-        }
-    }
-    QHash<int, QByteArray> roleNames() const override
-    {
-        return {{Qt::UserRole, "name"}, {Qt::UserRole + 1, "streamIcon"}, {Qt::UserRole + 2, "streamId"}};
-    }
-
-private:
-    int m_n;
-    int m_shown{0};
-    QString m_base;
-};
-
-// Publishes like the channels holder: loading at once, the list a moment later.
-class StandInChannels : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(State state READ state NOTIFY stateChanged)
-    Q_PROPERTY(QAbstractItemModel *movieChannels READ movieChannels CONSTANT)
-public:
-    enum State { ChannelsLoading, ChannelsLiveSuccess, ChannelsMovieSuccess, ChannelsSeriesSuccess };
-    Q_ENUM(State)
-    StandInChannels(int n, const QString &base) : m_titles(n, base) {}
-    State state() const { return m_state; }
-    QAbstractItemModel *movieChannels() { return &m_titles; }
-    Q_INVOKABLE void getLiveChannels(const QString &, int)
-    {
-        m_state = ChannelsLoading;
-        Q_EMIT stateChanged();
-        QTimer::singleShot(300, this, [this] {
-            m_titles.publish(true);
-            m_state = ChannelsMovieSuccess;
-            Q_EMIT stateChanged();
-        });
-    }
-Q_SIGNALS:
-    void stateChanged();
-
-private:
-    Titles m_titles;
-    State m_state{ChannelsLoading};
-};
 
 struct Phase
 {
@@ -171,13 +114,17 @@ int main(int argc, char *argv[])
     const QString simBase = simLine.mid(10);
     QTemporaryDir dir;
     orvane::openStores(dir.path());
+    const auto account = orvane::UserModel::fromJson(
+        QJsonObject{{"user_info", QJsonObject{{"username", "demo"}, {"password", "demo"}}},
+                    {"server_info", QJsonObject{}}},
+        simBase, QString());
+    orvane::LocaleApi().saveUser(*account);
     orvane::MyApp myApp;
-    StandInChannels standIn(n, simBase);
+    orvane::ChannelsBloc *channels = myApp.channelsBloc();
 
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
     orvane::installImageCache(engine, dir.filePath(u"images"_s));
-    engine.rootContext()->setContextProperty(u"standIn"_s, &standIn);
     engine.loadData(R"(
         import QtQuick
         import QtQuick.Controls.Basic
@@ -187,16 +134,17 @@ int main(int argc, char *argv[])
             background: Rectangle { gradient: Theme.decorBackground }
             StackView { id: stack; anchors.fill: parent }
             Component.onCompleted: Navigator.stack = stack
+            // A category id that is no number: the whole catalogue.
             function open() {
                 return stack.push(Qt.resolvedUrl("qrc:/qt/qml/Orvane/qml/screens/browse/MovieChannels.qml"),
-                                  { categoryId: "", holder: standIn },
+                                  { categoryId: "all" },
                                   StackView.Immediate)
             }
         })");
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return 3;
-    std::printf("titles %d, holder: %s, renderer: %s\n", n, "stand-in",
+    std::printf("titles %d, renderer: %s\n", n,
                 window->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL ? "OpenGL" : "software");
 
     Phase *current = nullptr;
@@ -262,17 +210,44 @@ int main(int argc, char *argv[])
         phase.presented = presented;
     };
 
-    Phase warm{"warm-up"}, load{"open + load"}, scroll{"scroll 100 rows in 4 s"}, back{"end, then back to top"};
+    Phase warm{"warm-up"}, idle{"idle, grid not open"}, load{"open while the list arrives"},
+        scroll{"scroll 100 rows in 4 s"}, back{"end, then back to top"};
     runFor(warm, 500);
-    QObject *screen = nullptr;
+    runFor(idle, 2000);
     QVariant opened;
+    QElapsedTimer loadClock;
+    loadClock.start();
     QMetaObject::invokeMethod(window, "open", Q_RETURN_ARG(QVariant, opened));
-    screen = window->findChild<QObject *>(u"MovieChannels"_s);
+    QObject *screen = window->findChild<QObject *>(u"MovieChannels"_s);
     if (!screen)
         return 4;
     grid = screen->findChild<QQuickItem *>(u"grid"_s);
-    runFor(load, 2000);
-    std::printf("shown titles: %d\n", screen->property("filter").value<QObject *>()->property("count").toInt());
+    // The load phase lasts from the opening to the success state, then half a
+    // second more for the first tiles and their posters.
+    qint64 loadedAt = -1;
+    QObject::connect(channels, &orvane::ChannelsBloc::stateChanged, channels, [&] {
+        if (channels->state() == orvane::ChannelsBloc::ChannelsMovieSuccess && loadedAt < 0)
+            loadedAt = loadClock.elapsed();
+    });
+    {
+        current = &load;
+        lastGuiFrame = -1;
+        {
+            QMutexLocker lock(&presentedLock);
+            presented.clear();
+            lastFrame = -1;
+        }
+        lastTick = tickClock.nsecsElapsed();
+        while ((loadedAt < 0 || loadClock.elapsed() < loadedAt + 500) && loadClock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        current = nullptr;
+        QMutexLocker lock(&presentedLock);
+        load.presented = presented;
+    }
+    if (loadedAt < 0)
+        return 5;
+    std::printf("list arrived after %lld ms; shown titles: %d\n", static_cast<long long>(loadedAt),
+                screen->property("filter").value<QObject *>()->property("count").toInt());
 
     // A quick steady scroll: 100 rows (600 titles) in 4 s, tiles and posters
     // arriving all the way.
@@ -294,10 +269,20 @@ int main(int argc, char *argv[])
     runFor(back, 2000);
     std::printf("back at the top: %s\n", grid->property("contentY").toDouble() <= grid->property("originY").toDouble() + 1 ? "yes" : "no");
 
+    report(idle);
     report(load);
     report(scroll);
     report(back);
+    const auto p99 = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(0.99 * double(v.size())))];
+    };
+    const double idleP99 = p99(idle.presented);
+    const double loadP99 = p99(load.presented);
+    std::printf("p99 frame interval: idle %.1f ms, while the list arrives %.1f ms (%.2fx idle)\n", idleP99, loadP99,
+                idleP99 > 0 ? loadP99 / idleP99 : 0.0);
+    simProcess.kill();
+    simProcess.waitForFinished();
     return 0;
 }
 
-#include "frames.moc"

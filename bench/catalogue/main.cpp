@@ -14,6 +14,7 @@
 #include "core/models/channelmovie.h"
 #include "core/state/channelsbloc.h"
 #include "core/store/keyvaluestore.h"
+#include "core/util/largeblocks.h"
 #include "ui/controllers/browsefiltermodel.h"
 
 #include <QCoreApplication>
@@ -51,11 +52,13 @@ int decodeVod(const QString &path)
     QList<ChannelMovie> movies;
     QString error;
     bool ok = false;
-    // Read straight into a buffer with the parser's padding room (a mapped
-    // file measured three times slower here: one page fault per 4 KiB).
+    // Read straight into a buffer with the parser's padding room, as the HTTP
+    // client does with an answer of known length (a mapped file measured three
+    // times slower here: one page fault per 4 KiB).
     QByteArray body;
     body.reserve(size + Padding);
     body.resize(size);
+    adviseLargeBlock(body.data(), size_t(body.capacity()));
     if (file.read(body.data(), size) != size)
         return 2;
     const qint64 readDone = timer.nsecsElapsed();

@@ -2,7 +2,7 @@
 // provider simulator: home, "LIVE TV", a category, a channel whose picture
 // reaches the preview and whose guide shows, full-screen mode, Right to the
 // next channel, Escape back to the list and to the categories. A dead channel
-// ends in the failure view. With ORVANE_E2E_SHOTS=DIR set, every view is
+// ends in the failure view. With ORVANE_SHOTS=DIR set, every view is
 // saved there as a PNG for a look.
 
 #include "core/api/localeapi.h"
@@ -10,10 +10,9 @@
 #include "core/state/catybloc.h"
 #include "core/state/videocubit.h"
 #include "core/store/keyvaluestore.h"
-#include "ui/imagecache.h"
 #include "ui/controllers/livechannelscontroller.h"
-#include "app/myapp.h"
 #include "providersim.h"
+#include "support/appwindow.h"
 #include "ui/controllers/streamplayercontroller.h"
 #include "ui/controllers/fullvideocontroller.h"
 
@@ -43,25 +42,9 @@ class TestLiveE2e : public QObject
 
     QTemporaryDir m_dir;
     orvane::sim::ProviderSim m_sim;
-    std::unique_ptr<orvane::MyApp> m_app;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QQuickWindow *m_window{nullptr};
-    QQuickItem *m_stack{nullptr};
+    orvane::testing::AppWindow m_ui;
 
-    QVariant run(const QString &script)
-    {
-        QQmlExpression expression(qmlContext(m_window), m_window, script);
-        const QVariant result = expression.evaluate();
-        if (expression.hasError())
-            qWarning() << expression.error().toString();
-        return result;
-    }
-    QQuickItem *current() const { return m_stack->property("currentItem").value<QQuickItem *>(); }
-    QString focusedName() const
-    {
-        return m_window->activeFocusItem() ? m_window->activeFocusItem()->objectName() : QString();
-    }
-    void key(int k) { QTest::keyClick(m_window, Qt::Key(k)); }
+    void key(int k) { QTest::keyClick(m_ui.window(), Qt::Key(k)); }
     orvane::LiveChannelsController *controller(QQuickItem *screen) const
     {
         return screen->property("controller").value<orvane::LiveChannelsController *>();
@@ -83,7 +66,7 @@ class TestLiveE2e : public QObject
     // channels show colour bars and patterns).
     bool showsPicture(QQuickItem *item)
     {
-        const QImage shot = m_window->grabWindow();
+        const QImage shot = m_ui.window()->grabWindow();
         const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         QSet<QRgb> colours;
         int bright = 0, total = 0;
@@ -97,113 +80,70 @@ class TestLiveE2e : public QObject
         }
         return total > 0 && colours.size() >= 8 && bright * 2 > total;
     }
-    void shoot(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("ORVANE_E2E_SHOTS");
-        if (!dir.isEmpty()) {
-            QDir().mkpath(dir);
-            m_window->grabWindow().save(dir + u'/' + name + u".png"_s);
-        }
-    }
     // Home → "LIVE TV" → the category at index → its channels screen.
     QQuickItem *openCategory(int downPresses)
     {
-        run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
         // The card opens its section once the categories are in.
-        if (!QTest::qWaitFor([&] { return current() && current()->objectName() == u"WelcomeScreen"_s
-                                       && focusedName() == u"liveCard"_s
-                                       && m_window->activeFocusItem()->property("selectable").toBool(); }, 10000)) {
-            qWarning() << "home not focused:" << (current() ? current()->objectName() : QString()) << focusedName();
+        if (!QTest::qWaitFor([&] { return m_ui.current() && m_ui.current()->objectName() == u"WelcomeScreen"_s
+                                       && m_ui.focusedName() == u"liveCard"_s
+                                       && m_ui.window()->activeFocusItem()->property("selectable").toBool(); }, 10000)) {
+            qWarning() << "home not focused:" << (m_ui.current() ? m_ui.current()->objectName() : QString()) << m_ui.focusedName();
             return nullptr;
         }
         key(Qt::Key_Return);
-        if (!QTest::qWaitFor([&] { return current() && current()->objectName() == u"LiveCategoriesScreen"_s
-                                       && current()->property("view").toString() == u"list"_s
-                                       && !m_stack->property("busy").toBool(); }, 10000)) {
-            qWarning() << "no categories:" << (current() ? current()->objectName() : QString());
+        if (!QTest::qWaitFor([&] { return m_ui.current() && m_ui.current()->objectName() == u"LiveCategoriesScreen"_s
+                                       && m_ui.current()->property("view").toString() == u"list"_s
+                                       && !m_ui.stack()->property("busy").toBool(); }, 10000)) {
+            qWarning() << "no categories:" << (m_ui.current() ? m_ui.current()->objectName() : QString());
             return nullptr;
         }
         for (int i = 0; i < downPresses; ++i) {
             key(Qt::Key_Down);
             QTest::qWait(50);
         }
-        if (!QTest::qWaitFor([&] { return focusedName() == u"categoryTile"_s; }, 5000)) {
-            qWarning() << "no category focused:" << focusedName();
+        if (!QTest::qWaitFor([&] { return m_ui.focusedName() == u"categoryTile"_s; }, 5000)) {
+            qWarning() << "no category focused:" << m_ui.focusedName();
             return nullptr;
         }
         key(Qt::Key_Return);
-        if (!QTest::qWaitFor([&] { return current() && current()->objectName() == u"LiveChannelsScreen"_s
-                                       && current()->property("view").toString() == u"list"_s
-                                       && !m_stack->property("busy").toBool(); }, 10000)) {
-            qWarning() << "no channels:" << (current() ? current()->objectName() : QString())
-                       << (current() ? current()->property("view").toString() : QString());
+        if (!QTest::qWaitFor([&] { return m_ui.current() && m_ui.current()->objectName() == u"LiveChannelsScreen"_s
+                                       && m_ui.current()->property("view").toString() == u"list"_s
+                                       && !m_ui.stack()->property("busy").toBool(); }, 10000)) {
+            qWarning() << "no channels:" << (m_ui.current() ? m_ui.current()->objectName() : QString())
+                       << (m_ui.current() ? m_ui.current()->property("view").toString() : QString());
             return nullptr;
         }
-        return current();
-    }
-    bool focusInside(const QString &name) const
-    {
-        for (QQuickItem *item = m_window->activeFocusItem(); item; item = item->parentItem())
-            if (item->objectName() == name)
-                return true;
-        return false;
+        return m_ui.current();
     }
     // Whether the focus is in the screen's top bar (above the channel area).
     bool focusInBar(QQuickItem *screen) const
     {
-        QQuickItem *focused = m_window->activeFocusItem();
+        QQuickItem *focused = m_ui.window()->activeFocusItem();
         auto *area = screen->findChild<QQuickItem *>(u"channelList"_s);
         return focused && area && focused->mapToScene({0, 0}).y() < area->mapToScene({0, 0}).y() - 1;
     }
     // The first card of the grid by arrows.
     bool focusFirstCard()
     {
-        for (int i = 0; i < 3 && focusedName() != u"channelCard"_s; ++i) {
+        for (int i = 0; i < 3 && m_ui.focusedName() != u"channelCard"_s; ++i) {
             key(Qt::Key_Down);
             QTest::qWait(50);
         }
-        return QTest::qWaitFor([&] { return focusedName() == u"channelCard"_s; }, 3000);
+        return QTest::qWaitFor([&] { return m_ui.focusedName() == u"channelCard"_s; }, 3000);
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-        QQuickStyle::setStyle(u"Basic"_s);
         qputenv("ORVANE_PLAYER_NULL_AUDIO", "1");
         QVERIFY(m_sim.start(0));
-        orvane::openStores(m_dir.path());
-        const auto account = orvane::UserModel::fromJson(
-            QJsonObject{{"user_info", QJsonObject{{"username", "demo"}, {"password", "demo"}, {"auth", 1}}},
-                        {"server_info", QJsonObject{{"url", "127.0.0.1"}}}},
-            m_sim.baseUrl().toString(), QString());
-        QVERIFY(account);
-        QVERIFY(orvane::LocaleApi().saveUser(*account));
-
-        m_app = std::make_unique<orvane::MyApp>();
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(u"qrc:/qt/qml"_s);
-        orvane::installImageCache(*m_engine, m_dir.filePath(u"images"_s));
-        m_engine->load(QUrl(u"qrc:/qt/qml/Orvane/qml/Main.qml"_s));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
-        QVERIFY(m_window);
-        m_window->show();
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_stack = m_window->property("stack").value<QQuickItem *>();
-        QVERIFY(m_stack);
-        m_app->authBloc()->getUser();
-        QTRY_VERIFY_WITH_TIMEOUT(m_app->authBloc()->signedIn(), 5000);
-        m_app->liveCatyBloc()->getLiveCategories();
+        QVERIFY(m_ui.open(m_dir.path(), m_sim.baseUrl()));
+        m_ui.app()->authBloc()->getUser();
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui.app()->authBloc()->signedIn(), 5000);
+        m_ui.app()->liveCatyBloc()->getLiveCategories();
     }
-
-    void cleanupTestCase()
-    {
-        m_engine.reset();
-        m_app.reset();
-        orvane::KeyValueStore::closeAll();
-    }
+    void cleanupTestCase() { m_ui.close(); }
 
     void watchZapAndLeave()
     {
@@ -213,13 +153,13 @@ private Q_SLOTS:
         QVERIFY(live);
         QTRY_VERIFY(visibleText(screen, u"Live Channels"_s));
         QVERIFY(focusFirstCard());
-        shoot(u"1-grid"_s);
+        m_ui.shot(u"1-grid"_s);
 
         key(Qt::Key_Return);
         QTRY_VERIFY(live->hasSelection());
         QCOMPARE(live->selectedStreamId(), u"101"_s);
         QTRY_VERIFY(visibleText(screen, u"Connecting..."_s));
-        shoot(u"2-connecting"_s);
+        m_ui.shot(u"2-connecting"_s);
         QTRY_VERIFY_WITH_TIMEOUT(playing(screen), 10000);
         auto *box = screen->findChild<QQuickItem *>(u"playerBox"_s);
         QTRY_VERIFY_WITH_TIMEOUT(showsPicture(box), 5000);
@@ -228,32 +168,32 @@ private Q_SLOTS:
         auto *guide = screen->findChild<QQuickItem *>(u"guideList"_s);
         QTRY_VERIFY_WITH_TIMEOUT(guide && guide->isVisible() && guide->property("count").toInt() == 5, 5000);
         QTRY_VERIFY(visibleText(screen, u"Live"_s));
-        QCOMPARE(focusedName(), u"channelCard"_s); // the picked card, now a row of the list
-        shoot(u"3-list-preview"_s);
+        QCOMPARE(m_ui.focusedName(), u"channelCard"_s); // the picked card, now a row of the list
+        m_ui.shot(u"3-list-preview"_s);
 
         key(Qt::Key_Return);
-        QTRY_VERIFY(m_app->videoCubit()->fullScreen());
+        QTRY_VERIFY(m_ui.app()->videoCubit()->fullScreen());
         QTRY_VERIFY_WITH_TIMEOUT(playing(screen), 3000);
-        QTRY_COMPARE(box->width(), qreal(m_window->width()));
+        QTRY_COMPARE(box->width(), qreal(m_ui.window()->width()));
         QTRY_VERIFY(screen->findChild<QQuickItem *>(u"controlsOverlay"_s)->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(showsPicture(box), 5000);
-        shoot(u"4-full-screen"_s);
+        m_ui.shot(u"4-full-screen"_s);
 
         key(Qt::Key_Right);
         QTRY_COMPARE(live->selectedStreamId(), u"104"_s);
-        QVERIFY(m_app->videoCubit()->fullScreen());
+        QVERIFY(m_ui.app()->videoCubit()->fullScreen());
         QTRY_VERIFY_WITH_TIMEOUT(!live->isBusy() && playing(screen), 10000);
         QVERIFY(live->player());
         QTRY_VERIFY_WITH_TIMEOUT(showsPicture(box), 5000);
-        shoot(u"5-full-screen-next"_s);
+        m_ui.shot(u"5-full-screen-next"_s);
 
         key(Qt::Key_Escape);
-        QTRY_VERIFY(!m_app->videoCubit()->fullScreen());
+        QTRY_VERIFY(!m_ui.app()->videoCubit()->fullScreen());
         QTRY_VERIFY(screen->findChild<QQuickItem *>(u"channelList"_s)->isVisible());
         QVERIFY(live->player()); // the preview plays on
         QPointer<orvane::MpvPlayer> player = live->player();
         key(Qt::Key_Escape);
-        QTRY_VERIFY(current() && current()->objectName() == u"LiveCategoriesScreen"_s);
+        QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() == u"LiveCategoriesScreen"_s);
         QTRY_VERIFY(!player || player->isReleased());
     }
 
@@ -271,10 +211,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!live->isBusy());
         QVERIFY(live->isFailed());
         QTRY_VERIFY(visibleText(screen, u"Failed To Open Stream"_s));
-        shoot(u"6-failed"_s);
+        m_ui.shot(u"6-failed"_s);
         QVERIFY(visibleText(screen, u"No Program Guide Available"_s) || visibleText(screen, u"Program Guide"_s));
         key(Qt::Key_Escape);
-        QTRY_VERIFY(current() && current()->objectName() == u"LiveCategoriesScreen"_s);
+        QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() == u"LiveCategoriesScreen"_s);
         orvane::LiveChannelsController::setDefaultTimings({});
         orvane::StreamPlayerController::setDefaultTimings({});
     }
@@ -294,56 +234,56 @@ private Q_SLOTS:
         // Up from the previewed row into the top bar, then along it to the heart.
         for (int i = 0; i < 4 && !focusInBar(screen); ++i)
             key(Qt::Key_Up);
-        for (int i = 0; i < 6 && focusedName() != u"favoriteButton"_s; ++i)
+        for (int i = 0; i < 6 && m_ui.focusedName() != u"favoriteButton"_s; ++i)
             key(Qt::Key_Right);
-        for (int i = 0; i < 6 && focusedName() != u"favoriteButton"_s; ++i)
+        for (int i = 0; i < 6 && m_ui.focusedName() != u"favoriteButton"_s; ++i)
             key(Qt::Key_Left);
-        QCOMPARE(focusedName(), u"favoriteButton"_s);
+        QCOMPARE(m_ui.focusedName(), u"favoriteButton"_s);
         key(Qt::Key_Return);
         QTRY_VERIFY(live->isFavorite());
-        QCOMPARE(m_app->favoritesCubit()->state().lives.size(), 1);
+        QCOMPARE(m_ui.app()->favoritesCubit()->state().lives.size(), 1);
         key(Qt::Key_Escape);
-        QTRY_VERIFY(current() && current()->objectName() == u"LiveCategoriesScreen"_s);
+        QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() == u"LiveCategoriesScreen"_s);
 
         // Home → Favourites (level with the series card) → the channel.
-        run(u"Navigator.clearAndGo(\"/welcome\")"_s);
-        QTRY_VERIFY(current() && current()->objectName() == u"WelcomeScreen"_s && focusedName() == u"liveCard"_s);
-        QTRY_VERIFY(!m_stack->property("busy").toBool());
+        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() == u"WelcomeScreen"_s && m_ui.focusedName() == u"liveCard"_s);
+        QTRY_VERIFY(!m_ui.stack()->property("busy").toBool());
         for (int i = 0; i < 3; ++i) {
             key(Qt::Key_Right);
             QTest::qWait(50);
         }
-        QTRY_COMPARE(focusedName(), u"favouritesCard"_s);
+        QTRY_COMPARE(m_ui.focusedName(), u"favouritesCard"_s);
         key(Qt::Key_Return);
-        QTRY_VERIFY(current() && current()->objectName() == u"FavouriteScreen"_s);
-        QTRY_VERIFY(!m_stack->property("busy").toBool());
-        QQuickItem *favourites = current();
+        QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() == u"FavouriteScreen"_s);
+        QTRY_VERIFY(!m_ui.stack()->property("busy").toBool());
+        QQuickItem *favourites = m_ui.current();
         // Down to the tab row (a tab becomes current with the focus), Left to
         // "Live", Down into its grid.
-        for (int i = 0; i < 4 && !focusInside(u"tabRow"_s); ++i) {
+        for (int i = 0; i < 4 && !m_ui.focusIs(u"tabRow"_s); ++i) {
             key(Qt::Key_Down);
             QTest::qWait(50);
         }
-        QVERIFY(focusInside(u"tabRow"_s));
+        QVERIFY(m_ui.focusIs(u"tabRow"_s));
         for (int i = 0; i < 3 && favourites->property("currentTab").toInt() != 0; ++i) {
             key(Qt::Key_Left);
             QTest::qWait(50);
         }
         QCOMPARE(favourites->property("currentTab").toInt(), 0);
         key(Qt::Key_Down);
-        QTRY_VERIFY(focusInside(u"liveGrid"_s));
+        QTRY_VERIFY(m_ui.focusIs(u"liveGrid"_s));
         key(Qt::Key_Return);
-        QTRY_VERIFY(current() && current()->objectName() == u"fullVideoScreen"_s);
-        QQuickItem *player = current();
+        QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() == u"fullVideoScreen"_s);
+        QQuickItem *player = m_ui.current();
         QVERIFY(player->property("live").toBool());
         QVERIFY(player->property("address").toString().endsWith(u"/101"_s));
         auto *playing = player->property("controller").value<QObject *>();
         QVERIFY(playing);
         QTRY_COMPARE_WITH_TIMEOUT(playing->property("status").toInt(), int(orvane::FullVideoController::Playing), 10000);
-        shoot(u"7-favourite-full-screen"_s);
-        QTRY_VERIFY(!m_stack->property("busy").toBool());
+        m_ui.shot(u"7-favourite-full-screen"_s);
+        QTRY_VERIFY(!m_ui.stack()->property("busy").toBool());
         key(Qt::Key_Escape);
-        QTRY_COMPARE(current(), favourites);
+        QTRY_COMPARE(m_ui.current(), favourites);
     }
 
 };

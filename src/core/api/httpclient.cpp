@@ -1,6 +1,7 @@
 #include "core/api/httpclient.h"
 
 #include "core/util/background.h"
+#include "core/util/largeblocks.h"
 #include "core/util/logging.h"
 
 #include <QCoreApplication>
@@ -78,8 +79,10 @@ private:
     {
         bool known = false;
         const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && length > 0 && length <= m_settings.limit && m_body.capacity() < length + kReadAhead)
+        if (known && length > 0 && length <= m_settings.limit && m_body.capacity() < length + kReadAhead) {
             m_body.reserve(length + kReadAhead);
+            adviseLargeBlock(m_body.data(), size_t(m_body.capacity()));
+        }
     }
 
     void take()

@@ -15,6 +15,8 @@ namespace orvane::json {
 namespace od = simdjson::ondemand;
 using simdjson::error_code;
 
+static_assert(ReadAhead == simdjson::SIMDJSON_PADDING);
+
 namespace {
 
 // Nesting deeper than this is not a catalogue answer; refusing it keeps the
@@ -194,9 +196,9 @@ error_code checkSingleRoot(od::document &doc, std::string_view bytes)
 }
 
 // Lists are checked more cheaply (a 60 MB answer would pay a second pass):
-// the text must end with the closing bracket, which catches every cut-off answer.
-error_code beginList(od::parser &parser, std::string_view bytes, size_t capacity, od::document &doc,
-                     bool strictEnd)
+// the text must end with the closing bracket, which catches every cut-off
+// answer, and after reading, nothing may follow the list (checkListEnd).
+error_code beginList(od::parser &parser, std::string_view bytes, size_t capacity, od::document &doc)
 {
     if (bytes.empty())
         return simdjson::EMPTY;
@@ -212,9 +214,23 @@ error_code beginList(od::parser &parser, std::string_view bytes, size_t capacity
         return simdjson::INCORRECT_TYPE;
     if (bytes[last - 1] != ']')
         return simdjson::INCOMPLETE_ARRAY_OR_OBJECT;
-    if (auto e = parser.iterate(bytes.data(), bytes.size(), capacity).get(doc))
+    return parser.iterate(bytes.data(), bytes.size(), capacity).get(doc);
+}
+
+// Once the root list has been read to its end, the parser stands on the token
+// after it: only blanks may follow. (Cheaper than a pass over the structure
+// before reading.)
+error_code checkListEnd(od::document &doc, std::string_view bytes)
+{
+    std::string_view raw;
+    if (auto e = doc.raw_json().get(raw))
         return e;
-    return strictEnd ? checkSingleRoot(doc, bytes) : simdjson::SUCCESS;
+    const char *end = bytes.data() + bytes.size();
+    for (const char *p = raw.data() + raw.size(); p < end; ++p) {
+        if (!isWs(*p))
+            return simdjson::TRAILING_CONTENT;
+    }
+    return simdjson::SUCCESS;
 }
 
 error_code beginDocument(od::parser &parser, QByteArray &bytes, od::document &doc)
@@ -349,15 +365,6 @@ bool rawKey(od::field &field, const char *end, std::string_view &key)
 }
 
 } // namespace
-
-qsizetype findListSplit(const QByteArray &bytes)
-{
-    // A record boundary near the middle. It may lie inside a text or deeper
-    // than the list; the caller then finds a half that does not read.
-    static const QByteArray boundary("},{");
-    const qsizetype at = bytes.indexOf(boundary, bytes.size() / 2);
-    return at < 0 ? -1 : at + 2;
-}
 
 const Node *Node::find(std::string_view key) const
 {
@@ -565,11 +572,32 @@ bool readList(QByteArray &bytes, const ListSchema &schema, RecordSink sink, void
         return false;
     }
     return readList(std::string_view(bytes.constData(), size_t(bytes.size())), size_t(bytes.capacity()),
-                    schema, sink, context, error, false);
+                    schema, sink, context, error);
 }
 
 bool readList(std::string_view bytes, size_t capacity, const ListSchema &schema, RecordSink sink,
-              void *context, QString *error, bool strictEnd)
+              void *context, QString *error)
+{
+    return ListReader().read(bytes, capacity, schema, sink, context, error);
+}
+
+struct ListReader::Parser
+{
+    od::parser parser;
+};
+
+ListReader::ListReader(size_t capacity)
+    : m_parser(std::make_unique<Parser>())
+{
+    // A failure here shows again, as an error, when a list is read.
+    if (capacity > 0 && m_parser->parser.allocate(capacity) != simdjson::SUCCESS)
+        m_parser = std::make_unique<Parser>();
+}
+
+ListReader::~ListReader() = default;
+
+bool ListReader::read(std::string_view bytes, size_t capacity, const ListSchema &schema, RecordSink sink,
+                      void *context, QString *error)
 {
     Q_ASSERT(schema.count <= FieldSlots::MaxFields);
     auto fail = [&](error_code e) {
@@ -577,9 +605,8 @@ bool readList(std::string_view bytes, size_t capacity, const ListSchema &schema,
             *error = errorText(e);
         return false;
     };
-    od::parser parser;
     od::document doc;
-    if (auto e = beginList(parser, bytes, capacity, doc, strictEnd))
+    if (auto e = beginList(m_parser->parser, bytes, capacity, doc))
         return fail(e);
     od::array array;
     if (auto e = doc.get_array().get(array))
@@ -638,7 +665,85 @@ bool readList(std::string_view bytes, size_t capacity, const ListSchema &schema,
             applyRule(schema.rules[i], values[i], i, fields);
         sink(context, fields);
     }
+    // Nothing may follow the list: "[{...}],{...}]" ends with a bracket too.
+    if (auto e = checkListEnd(doc, bytes))
+        return fail(e);
     return true;
+}
+
+namespace {
+
+// The comma of the first "},{" at or after from, or -1.
+qsizetype findCut(const QByteArray &bytes, qsizetype from)
+{
+    static const QByteArray boundary("},{");
+    if (from >= bytes.size())
+        return -1;
+    const qsizetype at = bytes.indexOf(boundary, std::max<qsizetype>(from - 1, 0));
+    return at < 0 ? -1 : at + 1;
+}
+
+} // namespace
+
+ListPieces::ListPieces(QByteArray &bytes, qsizetype pieceBytes)
+{
+    pieceBytes = std::max<qsizetype>(pieceBytes, 1);
+    const qsizetype size = bytes.size();
+    std::vector<Piece> pieces;
+    qsizetype begin = 0;
+    while (begin < size) {
+        const qsizetype end = findCut(bytes, begin + pieceBytes);
+        if (end < 0) {
+            pieces.push_back({begin, size - 1, {}});
+            break;
+        }
+        // The next piece starts past this one's read-ahead.
+        const qsizetype next = findCut(bytes, end + 1 + qsizetype(ReadAhead));
+        const qsizetype afterEnd = next < 0 ? size - 1 : next;
+        QByteArray after;
+        after.reserve(afterEnd - end + 1 + qsizetype(ReadAhead));
+        after.append(bytes.constData() + end, afterEnd - end + 1);
+        after.front() = '[';
+        if (next >= 0)
+            after.back() = ']';
+        pieces.push_back({begin, end, std::move(after)});
+        if (next < 0)
+            break;
+        begin = next;
+    }
+    if (pieces.size() < 2 || !ensurePadding(bytes))
+        return;
+    m_pieces = std::move(pieces);
+    m_data = bytes.data();
+    m_size = size;
+    m_readable = size_t(bytes.capacity());
+    for (const Piece &piece : m_pieces)
+        m_longest = std::max({m_longest, size_t(piece.end - piece.begin + 1), size_t(piece.after.size())});
+}
+
+double ListPieces::shareUpTo(size_t i) const
+{
+    return m_size > 0 ? double(m_pieces[i].end + 1) / double(m_size) : 1.0;
+}
+
+bool ListPieces::read(size_t i, ListReader &reader, const ListSchema &schema, RecordSink sink, void *context) const
+{
+    const Piece &piece = m_pieces[i];
+    const char beginByte = m_data[piece.begin];
+    const char endByte = m_data[piece.end];
+    if (i > 0)
+        m_data[piece.begin] = '[';
+    if (!piece.after.isEmpty())
+        m_data[piece.end] = ']';
+    const bool ok = reader.read(std::string_view(m_data + piece.begin, size_t(piece.end - piece.begin + 1)),
+                                m_readable - size_t(piece.begin), schema, sink, context, nullptr);
+    m_data[piece.begin] = beginByte;
+    m_data[piece.end] = endByte;
+    if (!ok)
+        return false;
+    return piece.after.isEmpty()
+        || reader.read(std::string_view(piece.after.constData(), size_t(piece.after.size())),
+                       size_t(piece.after.capacity()), schema, sink, context, nullptr);
 }
 
 Node fromQJsonValue(const QJsonValue &value)

@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,20 +98,77 @@ struct ListSchema
 
 using RecordSink = void (*)(void *context, const FieldSlots &fields);
 
+// Bytes the parser may read past the end of the text it is given.
+inline constexpr size_t ReadAhead = 64;
+
 // Streams a top-level JSON list of objects into records, one sink call per
 // element in order. Fails as a whole (false, error set) when the answer is not
 // valid JSON, not a list, or holds an element that is not an object.
 bool readList(QByteArray &bytes, const ListSchema &schema, RecordSink sink, void *context,
               QString *error);
 // The same over bytes the caller keeps readable up to capacity (at least
-// size + 64: the parser reads ahead), e.g. a mapped file.
-// strictEnd also proves that nothing follows the list (one more pass over the
-// structure), which the split reading below relies on.
+// size + ReadAhead), e.g. a mapped file.
 bool readList(std::string_view bytes, size_t capacity, const ListSchema &schema, RecordSink sink,
-              void *context, QString *error, bool strictEnd = false);
-// Where a long list may be cut in two for reading each half on its own core:
-// the index of the '{' after a "},{" past the middle, or -1.
-qsizetype findListSplit(const QByteArray &bytes);
+              void *context, QString *error);
+
+// Reads list after list with one parser, so that its buffers are allocated and
+// touched once rather than once per list.
+class ListReader
+{
+public:
+    // capacity: the longest text expected, to size the buffers once.
+    explicit ListReader(size_t capacity = 0);
+    ~ListReader();
+    ListReader(const ListReader &) = delete;
+    ListReader &operator=(const ListReader &) = delete;
+
+    bool read(std::string_view bytes, size_t capacity, const ListSchema &schema, RecordSink sink, void *context,
+              QString *error);
+
+private:
+    struct Parser;
+    std::unique_ptr<Parser> m_parser;
+};
+
+// A long list cut into pieces of about pieceBytes at record boundaries
+// ("},{"), each read in place as a list of its own: brackets are written over
+// the commas around it while it is read and put back after, so the text is
+// never copied and a parser's buffers stay the size of one piece. Between two
+// pieces, a few records are copied out and read from the copy: a piece's
+// reader reads a little past its end, and those bytes must not be ones that
+// another thread is writing. Pieces may so be read at once on several threads,
+// each with its own reader. A cut may fall inside a text or a nested value;
+// the piece then does not read, and the caller reads the whole list instead,
+// which gives the same records or the error.
+class ListPieces
+{
+public:
+    // bytes stays the caller's and must outlive this; it may grow by the
+    // parser's read-ahead room. No pieces when it cannot be cut.
+    ListPieces(QByteArray &bytes, qsizetype pieceBytes);
+
+    [[nodiscard]] size_t count() const { return m_pieces.size(); }
+    [[nodiscard]] size_t longest() const { return m_longest; }
+    // The share of the text up to the end of piece i, for estimates.
+    [[nodiscard]] double shareUpTo(size_t i) const;
+    // Reads piece i, then the records copied out after it, in order. The
+    // bytes are as they were once it returns.
+    bool read(size_t i, ListReader &reader, const ListSchema &schema, RecordSink sink, void *context) const;
+
+private:
+    struct Piece
+    {
+        qsizetype begin; // the list's start or the comma before the piece
+        qsizetype end;   // the comma after the piece or the list's last byte
+        QByteArray after; // the records up to the next piece, as a list
+    };
+    char *m_data{nullptr};
+    qsizetype m_size{0};
+    size_t m_readable{0};
+    size_t m_longest{0};
+    std::vector<Piece> m_pieces;
+};
+
 // The same rules applied to a stored (Qt JSON) object.
 void readObject(const QJsonObject &object, const ListSchema &schema, FieldSlots &fields,
                 std::string (&scratch)[FieldSlots::MaxFields]);

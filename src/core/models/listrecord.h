@@ -2,6 +2,7 @@
 
 #include "core/json/jsontext.h"
 #include "core/util/background.h"
+#include "core/util/largeblocks.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -9,41 +10,95 @@
 #include <QString>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace orvane {
 
-// The texts of one list record in a single allocation: a 200k-movie category
-// costs one small block per record instead of thirteen strings.
+// Blocks that the texts of many records are written into one after another:
+// a 200k-movie category takes a few large allocations instead of one per
+// record. Each record holds a counted reference to its block, so a block lives
+// as long as any record in it.
+class TextArena
+{
+public:
+    // blockBytes: the size of each block (one that lacks room for a record is
+    // left and a new one begun).
+    explicit TextArena(qsizetype blockBytes)
+        : m_blockBytes(std::max<qsizetype>(blockBytes, 256))
+    {
+    }
+
+    // Room for bytes bytes, valid until the next call; then take() hands them out.
+    char *room(qsizetype bytes)
+    {
+        if (m_block.isNull() || m_free < bytes) {
+            m_block = QByteArray(std::max(m_blockBytes, bytes), Qt::Uninitialized);
+            // Taken once, while the block is not shared: writing through data()
+            // later would copy it.
+            m_next = m_block.data();
+            adviseLargeBlock(m_next, size_t(m_block.size()));
+            m_free = m_block.size();
+        }
+        return m_next;
+    }
+    QByteArray take(qsizetype bytes)
+    {
+        auto &block = m_block.data_ptr();
+        block.d_ptr()->ref();
+        QByteArray slice(QByteArray::DataPointer(block.d_ptr(), m_next, bytes));
+        m_next += bytes;
+        m_free -= bytes;
+        return slice;
+    }
+
+private:
+    QByteArray m_block;
+    char *m_next{nullptr};
+    qsizetype m_free{0};
+    qsizetype m_blockBytes;
+};
+
+// The texts of one list record in one block: a record read from a provider's
+// list shares a block with its neighbours (see TextArena); a copy of it owns
+// just its own texts, so that a record kept elsewhere (a favourite, the movie
+// on screen) does not keep a whole list's block alive.
 template <int N>
 class PackedTexts
 {
     static_assert(N <= json::FieldSlots::MaxFields);
+    // Set in m_present when m_data is a slice of a block.
+    static constexpr quint32 SharedBlock = 1u << 31;
 
 public:
     PackedTexts() = default;
-    explicit PackedTexts(const json::FieldSlots &fields)
+    explicit PackedTexts(const json::FieldSlots &fields) { pack(fields, nullptr); }
+    PackedTexts(const json::FieldSlots &fields, TextArena &arena) { pack(fields, &arena); }
+
+    PackedTexts(const PackedTexts &other)
+        : m_data(other.ownData())
+        , m_end(other.m_end)
+        , m_present(other.m_present & ~SharedBlock)
     {
-        qsizetype total = 0;
-        for (int i = 0; i < N; ++i) {
-            if (fields.present[i])
-                total += qsizetype(fields.text[i].size());
-        }
-        m_data = QByteArray(total, Qt::Uninitialized);
-        char *out = m_data.data();
-        quint32 offset = 0;
-        for (int i = 0; i < N; ++i) {
-            if (fields.present[i]) {
-                m_present |= 1u << i;
-                std::memcpy(out + offset, fields.text[i].data(), fields.text[i].size());
-                offset += quint32(fields.text[i].size());
-            }
-            m_end[i] = offset;
-        }
     }
+    PackedTexts &operator=(const PackedTexts &other)
+    {
+        if (this != &other) {
+            m_data = other.ownData();
+            m_end = other.m_end;
+            m_present = other.m_present & ~SharedBlock;
+        }
+        return *this;
+    }
+    PackedTexts(PackedTexts &&) noexcept = default;
+    PackedTexts &operator=(PackedTexts &&) noexcept = default;
+    ~PackedTexts() = default;
 
     [[nodiscard]] bool has(int i) const { return m_present & (1u << i); }
     [[nodiscard]] std::string_view utf8(int i) const
@@ -68,10 +123,41 @@ public:
 
     bool operator==(const PackedTexts &other) const
     {
-        return m_present == other.m_present && m_end == other.m_end && m_data == other.m_data;
+        return (m_present & ~SharedBlock) == (other.m_present & ~SharedBlock) && m_end == other.m_end
+            && m_data == other.m_data;
     }
 
 private:
+    void pack(const json::FieldSlots &fields, TextArena *arena)
+    {
+        qsizetype total = 0;
+        for (int i = 0; i < N; ++i) {
+            if (fields.present[i])
+                total += qsizetype(fields.text[i].size());
+        }
+        if (arena) {
+            m_present |= SharedBlock;
+        } else {
+            m_data = QByteArray(total, Qt::Uninitialized);
+        }
+        char *out = arena ? arena->room(total) : m_data.data();
+        quint32 offset = 0;
+        for (int i = 0; i < N; ++i) {
+            if (fields.present[i]) {
+                m_present |= 1u << i;
+                std::memcpy(out + offset, fields.text[i].data(), fields.text[i].size());
+                offset += quint32(fields.text[i].size());
+            }
+            m_end[i] = offset;
+        }
+        if (arena)
+            m_data = arena->take(total);
+    }
+    [[nodiscard]] QByteArray ownData() const
+    {
+        return (m_present & SharedBlock) ? QByteArray(m_data.constData(), m_data.size()) : m_data;
+    }
+
     QByteArray m_data;
     std::array<quint32, N> m_end{};
     quint32 m_present{0};
@@ -99,21 +185,27 @@ public:
     // Reads a provider answer that must be a JSON list of objects. All or nothing.
     static bool readList(QByteArray &body, QList<Derived> &out, QString *error)
     {
-        if (body.size() >= parallelBytes() && readListInHalves(body, out))
+        if (body.size() >= parallelBytes() && readListInPieces(body, out))
             return true;
         QList<Derived> records;
-        if (!json::readList(body, schema(), &appendRecord, &records, error))
+        TextArena arena(body.size() / 2);
+        Target target{&records, &arena};
+        if (!json::readList(body, schema(), &appendRecord, &target, error))
             return false;
         out = std::move(records);
         return true;
     }
-    // The fuzzer makes every answer long enough to be read in halves.
+    // The fuzzer makes every answer long enough to be read in pieces, and the
+    // pieces short.
     static void setParallelBytesForTesting(qsizetype bytes) { parallelBytes() = bytes; }
-    // Over bytes readable up to capacity (at least size + 64), e.g. a mapped file.
+    static void setPieceBytesForTesting(qsizetype bytes) { pieceBytes() = bytes; }
+    // Over bytes readable up to capacity (at least size + ReadAhead), e.g. a mapped file.
     static bool readList(std::string_view bytes, size_t capacity, QList<Derived> &out, QString *error)
     {
         QList<Derived> records;
-        if (!json::readList(bytes, capacity, schema(), &appendRecord, &records, error))
+        TextArena arena(qsizetype(bytes.size()) / 2);
+        Target target{&records, &arena};
+        if (!json::readList(bytes, capacity, schema(), &appendRecord, &target, error))
             return false;
         out = std::move(records);
         return true;
@@ -166,58 +258,117 @@ public:
     bool operator==(const ListRecord &other) const { return m_texts == other.m_texts; }
 
 protected:
-    // Long answers are read in two halves at once, one per core: a 200k-movie
-    // category decodes in about half the time.
+    // Long answers are read on two cores at once: a 200k-movie category
+    // decodes in about half the time.
     static qsizetype &parallelBytes()
     {
         static qsizetype bytes = 4 * 1024 * 1024;
         return bytes;
     }
-
-    // False when the cut does not fall between two records of the list (or
-    // either half does not read): the caller then reads the whole as usual.
-    static bool readListInHalves(QByteArray &body, QList<Derived> &out)
+    // They are read a piece at a time, so the parser's buffers (four bytes
+    // per token) are a piece's size, not the answer's.
+    static qsizetype &pieceBytes()
     {
-        const qsizetype cut = json::findListSplit(body);
-        if (cut < 0 || body.at(cut - 1) != ',')
+        static qsizetype bytes = 1024 * 1024;
+        return bytes;
+    }
+
+    // Where records are gathered: a list, their texts in an arena's blocks.
+    struct Target
+    {
+        QList<Derived> *records;
+        TextArena *arena;
+    };
+
+    // False when the answer cannot be cut (or a piece does not read): the
+    // caller then reads the whole as usual.
+    static bool readListInPieces(QByteArray &body, QList<Derived> &out)
+    {
+        const json::ListPieces pieces(body, pieceBytes());
+        if (pieces.count() < 2)
             return false;
-        const size_t padding = 64;
-        QByteArray second;
-        second.reserve(body.size() - cut + 1 + qsizetype(padding));
-        second.append('[');
-        second.append(body.constData() + cut, body.size() - cut);
-        auto readSecond = [&second] {
+        // The calling thread reads pieces from the first on, straight into the
+        // list; a worker reads from the last back, each piece into a list of
+        // its own, until they meet. A thread kept waiting for a core (theirs
+        // are background threads) so leaves more of the work to the other.
+        std::mutex claims;
+        size_t front = 0;
+        size_t back = pieces.count();
+        std::atomic<bool> failed{false};
+        // Texts take about a third of an answer's bytes.
+        const qsizetype blockBytes = std::min<qsizetype>(body.size() / 8, 16 * 1024 * 1024);
+        auto readBack = [&] {
             lowerThisThreadPriority();
-            QList<Derived> records;
-            const bool ok = json::readList(std::string_view(second.constData(), size_t(second.size())),
-                                           size_t(second.capacity()), schema(), &appendRecord, &records,
-                                           nullptr, true);
-            return std::pair{ok, std::move(records)};
+            json::ListReader reader(pieces.longest());
+            TextArena arena(blockBytes);
+            std::vector<QList<Derived>> lists; // last piece first
+            while (!failed.load(std::memory_order_relaxed)) {
+                size_t i = 0;
+                {
+                    const std::lock_guard lock(claims);
+                    if (front >= back)
+                        break;
+                    i = --back;
+                }
+                QList<Derived> records;
+                if (!lists.empty())
+                    records.reserve(lists.back().size() + lists.back().size() / 8);
+                Target target{&records, &arena};
+                if (!pieces.read(i, reader, schema(), &appendRecord, &target)) {
+                    failed.store(true, std::memory_order_relaxed);
+                    break;
+                }
+                lists.push_back(std::move(records));
+            }
+            return lists;
         };
-        QFuture<std::pair<bool, QList<Derived>>> later = QtConcurrent::run(readSecond);
-        // The first half ends where the comma was, closed by a bracket.
-        if (body.capacity() < body.size() + qsizetype(padding))
-            body.reserve(body.size() + qsizetype(padding));
-        char *data = body.data();
-        const char comma = data[cut - 1];
-        data[cut - 1] = ']';
-        QList<Derived> first;
-        const bool firstOk = json::readList(std::string_view(data, size_t(cut)), size_t(body.capacity()),
-                                            schema(), &appendRecord, &first, nullptr, true);
-        data[cut - 1] = comma;
-        auto rest = later.takeResult();
-        if (!firstOk || !rest.first)
+        QFuture<std::vector<QList<Derived>>> later = QtConcurrent::run(readBack);
+
+        QList<Derived> records;
+        {
+            json::ListReader reader(pieces.longest());
+            TextArena arena(blockBytes);
+            Target target{&records, &arena};
+            while (!failed.load(std::memory_order_relaxed)) {
+                size_t i = 0;
+                {
+                    const std::lock_guard lock(claims);
+                    if (front >= back)
+                        break;
+                    i = front++;
+                }
+                if (!pieces.read(i, reader, schema(), &appendRecord, &target)) {
+                    failed.store(true, std::memory_order_relaxed);
+                    break;
+                }
+                if (i == 0) {
+                    // Room for the whole list, estimated from the first piece.
+                    records.reserve(qsizetype(double(records.size()) / pieces.shareUpTo(0) * 1.05) + 16);
+                    adviseLargeBlock(records.data(), size_t(records.capacity()) * sizeof(Derived));
+                }
+            }
+        }
+        std::vector<QList<Derived>> rest = later.takeResult();
+        if (failed.load(std::memory_order_relaxed))
             return false;
-        first.append(std::move(rest.second));
-        out = std::move(first);
+        qsizetype total = records.size();
+        for (const auto &list : rest)
+            total += list.size();
+        records.reserve(total);
+        for (auto it = rest.rbegin(); it != rest.rend(); ++it) {
+            records.append(std::move(*it));
+            *it = QList<Derived>();
+        }
+        out = std::move(records);
         return true;
     }
 
     static void appendRecord(void *context, const json::FieldSlots &fields)
     {
+        auto *target = static_cast<Target *>(context);
         Derived record;
-        record.m_texts = PackedTexts<N>(fields);
-        static_cast<QList<Derived> *>(context)->append(std::move(record));
+        record.m_texts = PackedTexts<N>(fields, *target->arena);
+        target->records->append(std::move(record));
     }
     static json::ListSchema schema()
     {

@@ -223,19 +223,18 @@ void LiveChannelsController::selectChannel(const ChannelLive &channel, int posit
 
 void LiveChannelsController::onSettled()
 {
-    m_pending = m_factory(this);
+    MpvPlayer *player = m_factory(this);
     ++m_livePlayers;
     // The 6 s cover the open too: an address whose server accepts the
     // connection and then sends nothing would otherwise hold the switch (and
     // drop every pick) until the network time-out.
     m_step = Step::WaitingPicture;
     m_timer.start(m_timings.pictureTimeoutMs);
-    connect(m_pending, &MpvPlayer::openFinished, this, &LiveChannelsController::onOpened);
-    connect(m_pending, &MpvPlayer::videoWidthChanged, this, &LiveChannelsController::onPictureCheck);
+    connect(player, &MpvPlayer::openFinished, this, &LiveChannelsController::onOpened);
+    connect(player, &MpvPlayer::videoWidthChanged, this, &LiveChannelsController::onPictureCheck);
     // The view's picture claims the player now; the open then waits for its
     // render context.
-    if (!m_closed)
-        Q_EMIT openingPlayerChanged();
+    setPending(player);
     if (m_pending)
         m_pending->open(m_address, false);
 }
@@ -268,11 +267,10 @@ void LiveChannelsController::onPictureTimeout()
 void LiveChannelsController::onStart()
 {
     m_pending->play();
-    m_player = std::exchange(m_pending, nullptr);
+    m_player = m_pending;
     m_failed = false;
     publish();
-    if (!m_closed)
-        Q_EMIT openingPlayerChanged();
+    setPending(nullptr);
     endSwitch(true);
 }
 
@@ -296,7 +294,16 @@ void LiveChannelsController::disposePending()
 {
     if (!m_pending)
         return;
-    disposePlayer(m_pending);
+    MpvPlayer *gone = m_pending;
+    disposePlayer(gone);
+    setPending(nullptr);
+}
+
+void LiveChannelsController::setPending(MpvPlayer *player)
+{
+    if (player == m_pending)
+        return;
+    m_pending = player;
     if (!m_closed)
         Q_EMIT openingPlayerChanged();
 }

@@ -138,6 +138,9 @@ private:
     void failSwitch();
     void endSwitch(bool ok);
     void disposePending();
+    // The player being opened, drawn under the connecting view: every change
+    // of it is announced here.
+    void setPending(MpvPlayer *player);
     void disposePlayer(MpvPlayer *&player);
     void setBusy(bool busy);
     void publish();

@@ -207,6 +207,7 @@ private Q_SLOTS:
         QTest::newRow("cut off after element") << fx("[{'name':'a'},") << -1;
         QTest::newRow("garbage") << QByteArray("<html>502 Bad Gateway</html>") << -1;
         QTest::newRow("trailing garbage") << fx("[{'name':'a'}] x") << -1;
+        QTest::newRow("list closed early") << fx("[{'name':'a'}],{'name':'b'}]") << -1;
         QTest::newRow("missing comma") << fx("[{'name':'a'} {'name':'b'}]") << -1;
         QTest::newRow("bad literal") << fx("[{'name':tru}]") << -1;
         QTest::newRow("bad number") << fx("[{'name':01}]") << -1;
@@ -231,29 +232,41 @@ private Q_SLOTS:
     void longListsReadInHalves_data()
     {
         QTest::addColumn<QByteArray>("element");
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("plain") << fx("{'num':1,'name':'Channel'}") << true;
+        QTest::addColumn<QByteArray>("bad"); // put in place of one element past the middle
+        QTest::addColumn<qsizetype>("pieceBytes");
+        QTest::newRow("plain") << fx("{'num':1,'name':'Channel'}") << QByteArray() << qsizetype(1 << 20);
+        QTest::newRow("many short pieces") << fx("{'num':1,'name':'Channel'}") << QByteArray() << qsizetype(4096);
         // Record boundaries inside texts and inside nested values must not cut the list.
-        QTest::newRow("boundary in a text") << fx("{'name':'a},{\\'b'}") << true;
-        QTest::newRow("boundary in a nested value") << fx("{'epg_channel_id':[{'x':1},{'y':2}],'name':'n'}") << true;
-        QTest::newRow("one bad element") << fx("{'name':'a'}") << false;
+        QTest::newRow("boundary in a text") << fx("{'name':'a},{\\'b'}") << QByteArray() << qsizetype(4096);
+        QTest::newRow("boundary in a nested value")
+            << fx("{'epg_channel_id':[{'x':1},{'y':2}],'name':'n'}") << QByteArray() << qsizetype(4096);
+        QTest::newRow("one bad element") << fx("{'name':'a'}") << QByteArray("null") << qsizetype(1 << 20);
+        QTest::newRow("list closed early inside")
+            << fx("{'name':'a'}") << fx("{'name':'b'}],{'name':'c'}") << qsizetype(4096);
     }
     void longListsReadInHalves()
     {
         QFETCH(QByteArray, element);
-        QFETCH(bool, ok);
+        QFETCH(QByteArray, bad);
+        QFETCH(qsizetype, pieceBytes);
+        const bool ok = bad.isEmpty();
         QByteArray body = "[";
         const int count = 5 * 1024 * 1024 / int(element.size() + 1) + 1;
         for (int i = 0; i < count; ++i) {
             if (i)
                 body += ',';
-            body += (!ok && i == count * 3 / 4) ? QByteArray("null") : element;
+            body += (!ok && i == count * 3 / 4) ? bad : element;
         }
         body += ']';
+        const QByteArray original = body;
         QByteArray serialCopy = body;
         serialCopy.reserve(serialCopy.size() + 64);
         QList<ChannelLive> halves, serial;
-        QCOMPARE(ChannelLive::readList(body, halves, nullptr), ok);
+        ChannelLive::setPieceBytesForTesting(pieceBytes);
+        const bool halvesOk = ChannelLive::readList(body, halves, nullptr);
+        ChannelLive::setPieceBytesForTesting(1 << 20);
+        QCOMPARE(halvesOk, ok);
+        QCOMPARE(body, original);
         QCOMPARE(ChannelLive::readList(std::string_view(serialCopy.constData(), size_t(serialCopy.size())),
                                        size_t(serialCopy.capacity()), serial, nullptr),
                  ok);
@@ -261,6 +274,24 @@ private Q_SLOTS:
             QCOMPARE(halves.size(), count);
             QVERIFY(halves == serial);
         }
+    }
+
+    // Records read from a list share blocks of text; one copied out of the list
+    // must stay whole once the list is gone.
+    void copiedRecordOutlivesItsList()
+    {
+        QByteArray body = fx("[{'name':'first','stream_id':1},{'name':'second','stream_id':2}]");
+        std::optional<ChannelLive> kept;
+        {
+            QList<ChannelLive> list;
+            QVERIFY(ChannelLive::readList(body, list, nullptr));
+            kept = list.at(1);
+        }
+        QByteArray other = fx("[{'name':'xxxxxxxxxxxx','stream_id':9}]");
+        QList<ChannelLive> overwrite;
+        QVERIFY(ChannelLive::readList(other, overwrite, nullptr));
+        QCOMPARE(kept->name(), QStringLiteral("second"));
+        QCOMPARE(kept->toJsonText(), readOne<ChannelLive>(fx("{'name':'second','stream_id':2}")).value(0).toJsonText());
     }
 
     void movieDetail_data()

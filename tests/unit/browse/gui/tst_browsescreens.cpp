@@ -7,9 +7,8 @@
 #include "core/state/catybloc.h"
 #include "core/state/channelsbloc.h"
 #include "core/store/keyvaluestore.h"
-#include "ui/imagecache.h"
-#include "app/myapp.h"
 #include "providersim.h"
+#include "support/appwindow.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -39,28 +38,11 @@ class TestBrowseScreens : public QObject
 
     QTemporaryDir m_dir;
     orvane::sim::ProviderSim m_sim;
-    std::unique_ptr<orvane::MyApp> m_app;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QQuickWindow *m_window{nullptr};
-    QQuickItem *m_stack{nullptr};
-
-    // Runs a line of QML in the window's context (the navigator is a QML singleton).
-    QVariant run(const QString &script)
-    {
-        QQmlExpression expression(qmlContext(m_window), m_window, script);
-        const QVariant result = expression.evaluate();
-        if (expression.hasError())
-            qWarning() << expression.error().toString();
-        return result;
-    }
+    orvane::testing::AppWindow m_ui;
 
     QQuickItem *find(const QString &name) const
     {
-        return m_window->contentItem()->findChild<QQuickItem *>(name);
-    }
-    QQuickItem *current() const
-    {
-        return m_stack->property("currentItem").value<QQuickItem *>();
+        return m_ui.window()->contentItem()->findChild<QQuickItem *>(name);
     }
     // Tiles are the grid's visual children, not its QObject children.
     static QQuickItem *findShown(QQuickItem *root, const QString &name)
@@ -73,7 +55,7 @@ class TestBrowseScreens : public QObject
         }
         return nullptr;
     }
-    void go(const QString &route) { run(u"Navigator.goNamed(\"%1\")"_s.arg(route)); }
+    void go(const QString &route) { m_ui.run(u"Navigator.goNamed(\"%1\")"_s.arg(route)); }
     QString text(QQuickItem *screen, const QString &name) const
     {
         auto *item = screen->findChild<QQuickItem *>(name);
@@ -83,75 +65,48 @@ class TestBrowseScreens : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-        QQuickStyle::setStyle(u"Basic"_s);
         QVERIFY(m_sim.start(0));
-        orvane::openStores(m_dir.path());
-        const auto account = orvane::UserModel::fromJson(
-            QJsonObject{{"user_info", QJsonObject{{"username", "demo"}, {"password", "demo"}, {"auth", 1}}},
-                        {"server_info", QJsonObject{{"url", "127.0.0.1"}}}},
-            m_sim.baseUrl().toString(), QString());
-        QVERIFY(account);
-        QVERIFY(orvane::LocaleApi().saveUser(*account));
-
-        m_app = std::make_unique<orvane::MyApp>();
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(u"qrc:/qt/qml"_s);
-        orvane::installImageCache(*m_engine, m_dir.filePath(u"images"_s));
-        m_engine->load(QUrl(u"qrc:/qt/qml/Orvane/qml/Main.qml"_s));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
-        QVERIFY(m_window);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_stack = m_window->property("stack").value<QQuickItem *>();
-        QVERIFY(m_stack);
+        QVERIFY(m_ui.open(m_dir.path(), m_sim.baseUrl()));
     }
-
-    void cleanupTestCase()
-    {
-        m_engine.reset();
-        m_app.reset();
-        orvane::KeyValueStore::closeAll();
-    }
+    void cleanupTestCase() { m_ui.close(); }
 
     void categoriesThenGridThenBack()
     {
-        auto *movies = m_app->movieCatyBloc();
+        auto *movies = m_ui.app()->movieCatyBloc();
         QSignalSpy published(movies, &orvane::MovieCatyBloc::stateChanged);
         movies->getMovieCategories();
         QTRY_COMPARE_WITH_TIMEOUT(movies->state(), orvane::MovieCatyBloc::MovieCatySuccess, 10000);
 
         go(u"/categories-movie"_s);
-        QTRY_VERIFY(current() && current()->objectName() == u"MovieCategoriesScreen"_s);
-        QQuickItem *categories = current();
+        QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() == u"MovieCategoriesScreen"_s);
+        QQuickItem *categories = m_ui.current();
         QTRY_COMPARE(categories->property("view").toString(), u"list"_s);
         QCOMPARE(text(categories, u"title"_s), u"All Movie Categories"_s);
         QCOMPARE(text(categories, u"countText"_s), u"3 Categories"_s);
 
         // The first arrow enters the tiles; Return opens the first category.
-        QTRY_VERIFY(!m_stack->property("busy").toBool());
+        QTRY_VERIFY(!m_ui.stack()->property("busy").toBool());
         categories->forceActiveFocus();
-        QTest::keyClick(m_window, Qt::Key_Down);
-        QTRY_VERIFY(m_window->activeFocusItem() && m_window->activeFocusItem()->objectName() == u"categoryTile"_s);
-        QTest::keyClick(m_window, Qt::Key_Up);
-        QTRY_COMPARE(m_window->activeFocusItem()->objectName(), u"searchButton"_s);
-        QTest::keyClick(m_window, Qt::Key_Return); // opens the search
+        QTest::keyClick(m_ui.window(), Qt::Key_Down);
+        QTRY_VERIFY(m_ui.window()->activeFocusItem() && m_ui.window()->activeFocusItem()->objectName() == u"categoryTile"_s);
+        QTest::keyClick(m_ui.window(), Qt::Key_Up);
+        QTRY_COMPARE(m_ui.window()->activeFocusItem()->objectName(), u"searchButton"_s);
+        QTest::keyClick(m_ui.window(), Qt::Key_Return); // opens the search
         auto *field = categories->findChild<QQuickItem *>(u"searchField"_s);
         QTRY_VERIFY(field->isVisible());
         field->forceActiveFocus();
         for (const char c : {'D', 'E', 'M', 'O'})
-            QTest::keyClick(m_window, c);
+            QTest::keyClick(m_ui.window(), c);
         QCOMPARE(categories->property("query").toString(), u"demo"_s);
         QCOMPARE(text(categories, u"title"_s), u"Search Results For \"demo\""_s);
         QCOMPARE(text(categories, u"countText"_s), u"1 Categories"_s);
 
         m_sim.clearRequests();
-        QTest::keyClick(m_window, Qt::Key_Down); // from the field into the tiles
-        QTRY_COMPARE(m_window->activeFocusItem()->objectName(), u"categoryTile"_s);
-        QTest::keyClick(m_window, Qt::Key_Return);
-        QTRY_VERIFY(current() && current()->objectName() == u"MovieChannels"_s);
-        QQuickItem *grid = current();
+        QTest::keyClick(m_ui.window(), Qt::Key_Down); // from the field into the tiles
+        QTRY_COMPARE(m_ui.window()->activeFocusItem()->objectName(), u"categoryTile"_s);
+        QTest::keyClick(m_ui.window(), Qt::Key_Return);
+        QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() == u"MovieChannels"_s);
+        QQuickItem *grid = m_ui.current();
         QTRY_COMPARE_WITH_TIMEOUT(grid->property("view").toString(), u"list"_s, 10000);
         QCOMPARE(text(grid, u"title"_s), u"Movies Collection"_s);
         QCOMPARE(grid->property("columns").toInt(), 6);
@@ -162,9 +117,9 @@ private Q_SLOTS:
         }));
 
         // Back: the category screen as it was, and no new category request.
-        QTRY_VERIFY(!m_stack->property("busy").toBool());
-        QTest::keyClick(m_window, Qt::Key_Escape);
-        QTRY_COMPARE(current(), categories);
+        QTRY_VERIFY(!m_ui.stack()->property("busy").toBool());
+        QTest::keyClick(m_ui.window(), Qt::Key_Escape);
+        QTRY_COMPARE(m_ui.current(), categories);
         QCOMPARE(categories->property("query").toString(), u"demo"_s);
         QCOMPARE(field->property("text").toString(), u"DEMO"_s);
         QCOMPARE(text(categories, u"countText"_s), u"1 Categories"_s);
@@ -172,13 +127,13 @@ private Q_SLOTS:
 
     void seriesGridShowsErrorForOtherKinds()
     {
-        run(u"Navigator.push(\"qrc:/qt/qml/Orvane/qml/screens/browse/SeriesChannels.qml\", { categoryId: \"20\" })"_s);
-        QTRY_VERIFY(current() && current()->objectName() == u"SeriesChannels"_s);
-        QQuickItem *grid = current();
+        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/qml/screens/browse/SeriesChannels.qml\", { categoryId: \"20\" })"_s);
+        QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() == u"SeriesChannels"_s);
+        QQuickItem *grid = m_ui.current();
         QTRY_COMPARE_WITH_TIMEOUT(grid->property("view").toString(), u"list"_s, 10000);
         QVERIFY(text(grid, u"countText"_s).endsWith(u" Series"_s));
         // The shared holder moves on to a movie list: this grid has nothing to show.
-        m_app->channelsBloc()->getLiveChannels(u"10"_s, orvane::TypeCategory::Movies);
+        m_ui.app()->channelsBloc()->getLiveChannels(u"10"_s, orvane::TypeCategory::Movies);
         QTRY_COMPARE_WITH_TIMEOUT(grid->property("view").toString(), u"error"_s, 10000);
     }
 
@@ -215,9 +170,9 @@ private Q_SLOTS:
         catalogue.insert("series", all);
         m_sim.setCatalogue(catalogue);
 
-        run(u"Navigator.push(\"qrc:/qt/qml/Orvane/qml/screens/browse/SeriesChannels.qml\", { categoryId: \"29\" })"_s);
-        QTRY_VERIFY(current() && current()->objectName() == u"SeriesChannels"_s);
-        QQuickItem *page = current();
+        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/qml/screens/browse/SeriesChannels.qml\", { categoryId: \"29\" })"_s);
+        QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() == u"SeriesChannels"_s);
+        QQuickItem *page = m_ui.current();
         QTRY_COMPARE_WITH_TIMEOUT(page->property("view").toString(), u"list"_s, 10000);
         QCOMPARE(text(page, u"countText"_s), u"1 Series"_s);
         auto *grid = page->property("grid").value<QQuickItem *>();
@@ -235,9 +190,9 @@ private Q_SLOTS:
         QCOMPARE(page->property("view").toString(), matchesNul ? u"list"_s : u"empty"_s);
 
         m_sim.setCatalogue(demo);
-        QTRY_VERIFY(!m_stack->property("busy").toBool());
-        run(u"Navigator.back()"_s);
-        QTRY_VERIFY(current() != page);
+        QTRY_VERIFY(!m_ui.stack()->property("busy").toBool());
+        m_ui.run(u"Navigator.back()"_s);
+        QTRY_VERIFY(m_ui.current() != page);
     }
 
     // A provider's name that reads as markup is shown as the characters it
@@ -250,9 +205,9 @@ private Q_SLOTS:
             {"vod_streams", QJsonArray{QJsonObject{{"stream_id", "700"}, {"name", markup}, {"category_id", "70"},
                                                    {"stream_icon", "{base}/images/poster.png"}}}}});
         m_sim.clearRequests();
-        run(u"Navigator.push(\"qrc:/qt/qml/Orvane/qml/screens/browse/MovieChannels.qml\", { categoryId: \"70\" })"_s);
-        QTRY_VERIFY(current() && current()->objectName() == u"MovieChannels"_s);
-        QQuickItem *grid = current();
+        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/qml/screens/browse/MovieChannels.qml\", { categoryId: \"70\" })"_s);
+        QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() == u"MovieChannels"_s);
+        QQuickItem *grid = m_ui.current();
         QTRY_COMPARE_WITH_TIMEOUT(grid->property("view").toString(), u"list"_s, 10000);
         QQuickItem *name = nullptr;
         QTRY_VERIFY((name = findShown(grid, u"posterName"_s)));

@@ -10,9 +10,8 @@
 #include "core/state/watchingcubit.h"
 #include "core/store/keyvaluestore.h"
 #include "core/util/appsettings.h"
-#include "ui/imagecache.h"
-#include "app/myapp.h"
 #include "providersim.h"
+#include "support/appwindow.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -39,132 +38,79 @@ class TestLibraryFlow : public QObject
     QTemporaryDir m_dir;
     ProviderSim m_first;
     ProviderSim m_second;
-    std::unique_ptr<orvane::MyApp> m_app;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QQuickWindow *m_window{nullptr};
-    QQuickItem *m_stack{nullptr};
+    orvane::testing::AppWindow m_ui;
 
-    QVariant run(const QString &script)
-    {
-        QQmlExpression expression(qmlContext(m_window), m_window, script);
-        const QVariant result = expression.evaluate();
-        if (expression.hasError())
-            qWarning() << expression.error().toString();
-        return result;
-    }
-    QQuickItem *current() const { return m_stack->property("currentItem").value<QQuickItem *>(); }
-    QString screenName() const { return current() ? current()->objectName() : QString(); }
-    QQuickItem *child(const QString &name) const
-    {
-        return current() ? current()->findChild<QQuickItem *>(name) : nullptr;
-    }
-    QQuickItem *focused() const { return m_window->activeFocusItem(); }
-    bool focusIs(const QString &name) const
-    {
-        for (QQuickItem *item = focused(); item; item = item->parentItem()) {
-            if (item->objectName() == name)
-                return true;
-        }
-        return false;
-    }
     void key(Qt::Key k)
     {
-        QTest::keyClick(m_window, k);
+        QTest::keyClick(m_ui.window(), k);
         QTest::qWait(30); // let bindings and the focus settle between keys
     }
-    void settle() { QTRY_VERIFY(!m_stack->property("busy").toBool()); }
-    void shot(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("ORVANE_SHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(350); // pictures fade in
-        m_window->grabWindow().save(folder + u'/' + name + u".png"_s);
-    }
+    void settle() { QTRY_VERIFY(!m_ui.stack()->property("busy").toBool()); }
     // From the home screen's first focus to an action card and into its screen.
     void openAction(const QString &card, const QString &screen)
     {
-        run(u"Navigator.clearAndGo(\"/welcome\")"_s);
-        QTRY_COMPARE(screenName(), u"WelcomeScreen"_s);
-        QTRY_VERIFY(focusIs(u"liveCard"_s));
+        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        QTRY_COMPARE(m_ui.screenName(), u"WelcomeScreen"_s);
+        QTRY_VERIFY(m_ui.focusIs(u"liveCard"_s));
         settle();
-        QTRY_VERIFY(current()->findChild<QQuickItem *>(u"seriesCard"_s)->x() > 0); // laid out
+        QTRY_VERIFY(m_ui.current()->findChild<QQuickItem *>(u"seriesCard"_s)->x() > 0); // laid out
         key(Qt::Key_Right);
         key(Qt::Key_Right);
         key(Qt::Key_Right); // the favourites card, level with the series card
-        QVERIFY2(focusIs(u"favouritesCard"_s), qPrintable(focused() ? focused()->objectName() : u"none"_s));
+        QVERIFY2(m_ui.focusIs(u"favouritesCard"_s), qPrintable(m_ui.focusedName()));
         if (card == u"catchUpCard"_s)
             key(Qt::Key_Up);
         else if (card == u"settingsCard"_s)
             key(Qt::Key_Down);
-        QVERIFY2(focusIs(card), qPrintable(focused() ? focused()->objectName() : u"none"_s));
+        QVERIFY2(m_ui.focusIs(card), qPrintable(m_ui.focusedName()));
         key(Qt::Key_Return);
-        QTRY_COMPARE(screenName(), screen);
+        QTRY_COMPARE(m_ui.screenName(), screen);
         settle();
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-        QQuickStyle::setStyle(u"Basic"_s);
         QVERIFY(m_first.start(0));
         QVERIFY(m_second.start(0));
         orvane::AppSettings::setVendorHost(m_first.baseUrl());
-        orvane::openStores(m_dir.path());
         // Signed in through the server-name directory, as a viewer would be.
-        QVERIFY(QCoro::waitFor(orvane::AuthApi().registerUser(u"demo"_s, u"demo"_s, m_first.baseUrl().toString(), u"demo"_s)));
-
-        m_app = std::make_unique<orvane::MyApp>();
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(u"qrc:/qt/qml"_s);
-        orvane::installImageCache(*m_engine, m_dir.filePath(u"images"_s));
-        m_engine->load(QUrl(u"qrc:/qt/qml/Orvane/qml/Main.qml"_s));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
-        QVERIFY(m_window);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_stack = m_window->property("stack").value<QQuickItem *>();
-        QVERIFY(m_stack);
-        m_app->authBloc()->setSuccessDelay(std::chrono::milliseconds(0));
-        m_app->authBloc()->getUser();
-        QTRY_COMPARE(m_app->authBloc()->state(), orvane::AuthBloc::AuthSuccess);
-        m_app->loadCategories();
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->seriesCatyBloc()->state(), orvane::SeriesCatyBloc::SeriesCatySuccess, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->liveCatyBloc()->state(), orvane::LiveCatyBloc::LiveCatySuccess, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->movieCatyBloc()->state(), orvane::MovieCatyBloc::MovieCatySuccess, 10000);
+        QVERIFY(m_ui.open(m_dir.path(), {}, [this](QQmlApplicationEngine &) {
+            QVERIFY(QCoro::waitFor(
+                orvane::AuthApi().registerUser(u"demo"_s, u"demo"_s, m_first.baseUrl().toString(), u"demo"_s)));
+        }));
+        m_ui.app()->authBloc()->setSuccessDelay(std::chrono::milliseconds(0));
+        m_ui.app()->authBloc()->getUser();
+        QTRY_COMPARE(m_ui.app()->authBloc()->state(), orvane::AuthBloc::AuthSuccess);
+        m_ui.app()->loadCategories();
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui.app()->seriesCatyBloc()->state(), orvane::SeriesCatyBloc::SeriesCatySuccess, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui.app()->liveCatyBloc()->state(), orvane::LiveCatyBloc::LiveCatySuccess, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui.app()->movieCatyBloc()->state(), orvane::MovieCatyBloc::MovieCatySuccess, 10000);
     }
 
-    void cleanupTestCase()
-    {
-        m_engine.reset();
-        m_app.reset();
-        orvane::KeyValueStore::closeAll();
-    }
+    void cleanupTestCase() { m_ui.close(); }
 
     void emptyLibraryScreensStayUsable()
     {
-        m_app->watchingCubit()->clearData();
+        m_ui.app()->watchingCubit()->clearData();
         openAction(u"favouritesCard"_s, u"FavouriteScreen"_s);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(child(u"liveGrid"_s)->property("count").toInt(), 0);
-        shot(u"favourites-empty"_s);
+        QCOMPARE(m_ui.child(u"liveGrid"_s)->property("count").toInt(), 0);
+        m_ui.shot(u"favourites-empty"_s);
         key(Qt::Key_Down); // the first control: the back button
         key(Qt::Key_Down); // the tab below it
-        QCOMPARE(current()->property("currentTab").toInt(), 2);
+        QCOMPARE(m_ui.current()->property("currentTab").toInt(), 2);
         key(Qt::Key_Left);
-        QCOMPARE(current()->property("currentTab").toInt(), 1);
+        QCOMPARE(m_ui.current()->property("currentTab").toInt(), 1);
         key(Qt::Key_Escape);
-        QTRY_COMPARE(screenName(), u"WelcomeScreen"_s);
+        QTRY_COMPARE(m_ui.screenName(), u"WelcomeScreen"_s);
 
         openAction(u"catchUpCard"_s, u"CatchUpScreen"_s);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(!child(u"cardRow"_s)->isVisible());
-        shot(u"catchup-empty"_s);
+        QVERIFY(!m_ui.child(u"cardRow"_s)->isVisible());
+        m_ui.shot(u"catchup-empty"_s);
     }
 
     void catchUpResumesWhereTheMovieStopped()
@@ -174,44 +120,44 @@ private Q_SLOTS:
         orvane::WatchingModel entry{QString::number(ProviderSim::kMovieId),
                                     m_first.baseUrl().toString() + u"/images/poster/1001.png"_s,
                                     u"Demo Movie"_s, 0, 0, stream};
-        m_app->watchingCubit()->addMovie(entry);
+        m_ui.app()->watchingCubit()->addMovie(entry);
         openAction(u"catchUpCard"_s, u"CatchUpScreen"_s);
         if (QTest::currentTestFailed())
             return;
-        QTRY_COMPARE(child(u"cardRow"_s)->property("count").toInt(), 1);
-        shot(u"catchup-started"_s);
+        QTRY_COMPARE(m_ui.child(u"cardRow"_s)->property("count").toInt(), 1);
+        m_ui.shot(u"catchup-started"_s);
         key(Qt::Key_Down); // the clear button
         key(Qt::Key_Down); // the Series tab under it
         key(Qt::Key_Left); // Movies
         key(Qt::Key_Down); // the card's play layer
-        QVERIFY(focusIs(u"playButton"_s));
+        QVERIFY(m_ui.focusIs(u"playButton"_s));
         key(Qt::Key_Return);
         QTest::qWait(500); // the player screen opens, or is reported missing
-        if (screenName() != u"FullVideoScreen"_s)
+        if (m_ui.screenName() != u"FullVideoScreen"_s)
             QSKIP("the full-screen player is not part of this build");
-        QTRY_VERIFY_WITH_TIMEOUT(current()->property("position").toDouble() >= 3.0, 20000);
-        shot(u"catchup-playing"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui.current()->property("position").toDouble() >= 3.0, 20000);
+        m_ui.shot(u"catchup-playing"_s);
         key(Qt::Key_Escape);
-        QTRY_COMPARE(screenName(), u"CatchUpScreen"_s);
-        const auto &movies = m_app->watchingCubit()->state().movies;
+        QTRY_COMPARE(m_ui.screenName(), u"CatchUpScreen"_s);
+        const auto &movies = m_ui.app()->watchingCubit()->state().movies;
         QCOMPARE(movies.size(), 1);
         const double reached = movies.first().sliderValue;
         QVERIFY2(reached >= 3.0, qPrintable(QString::number(reached)));
         settle();
-        shot(u"catchup-progress"_s);
+        m_ui.shot(u"catchup-progress"_s);
 
         key(Qt::Key_Down);
-        if (!focusIs(u"playButton"_s)) {
-            QQuickItem *play = child(u"playButton"_s);
+        if (!m_ui.focusIs(u"playButton"_s)) {
+            QQuickItem *play = m_ui.child(u"playButton"_s);
             QVERIFY(play);
             play->forceActiveFocus();
         }
         key(Qt::Key_Return);
-        QTRY_COMPARE(screenName(), u"FullVideoScreen"_s);
-        QCOMPARE(current()->property("startPosition").toDouble(), reached);
-        QTRY_VERIFY_WITH_TIMEOUT(current()->property("position").toDouble() >= reached, 20000);
+        QTRY_COMPARE(m_ui.screenName(), u"FullVideoScreen"_s);
+        QCOMPARE(m_ui.current()->property("startPosition").toDouble(), reached);
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui.current()->property("position").toDouble() >= reached, 20000);
         key(Qt::Key_Escape);
-        QTRY_COMPARE(screenName(), u"CatchUpScreen"_s);
+        QTRY_COMPARE(m_ui.screenName(), u"CatchUpScreen"_s);
     }
 
     void settingsFollowAProviderThatMoved()
@@ -219,23 +165,23 @@ private Q_SLOTS:
         openAction(u"settingsCard"_s, u"SettingsScreen"_s);
         if (QTest::currentTestFailed())
             return;
-        QQuickItem *user = child(u"userLine"_s)->findChild<QQuickItem *>(u"lineText"_s);
+        QQuickItem *user = m_ui.child(u"userLine"_s)->findChild<QQuickItem *>(u"lineText"_s);
         QCOMPARE(user->property("text").toString(), u"User: demo"_s);
-        QCOMPARE(child(u"serverLine"_s)->findChild<QQuickItem *>(u"lineText"_s)->property("text").toString(),
+        QCOMPARE(m_ui.child(u"serverLine"_s)->findChild<QQuickItem *>(u"lineText"_s)->property("text").toString(),
                  u"Server ID: demo"_s);
-        shot(u"settings-signed-in"_s);
+        m_ui.shot(u"settings-signed-in"_s);
 
         m_first.setMovedTo(m_second.baseUrl());
         m_second.clearRequests();
         key(Qt::Key_Down); // the back button
         key(Qt::Key_Down); // "Refresh All Data"
-        QVERIFY(focusIs(u"refreshButton"_s));
+        QVERIFY(m_ui.focusIs(u"refreshButton"_s));
         key(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->authBloc()->serverUrl(), m_second.baseUrl().toString(), 10000);
-        QTRY_VERIFY(run(u"Notifications.toasts.count > 0 && Notifications.toasts.get(Notifications.toasts.count - 1).message === \"All Data Updated Successfully\""_s).toBool());
-        QCOMPARE(m_app->authBloc()->serverName(), u"demo"_s);
-        QTRY_VERIFY(child(u"serverLine"_s));
-        shot(u"settings-moved"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui.app()->authBloc()->serverUrl(), m_second.baseUrl().toString(), 10000);
+        QTRY_VERIFY(m_ui.run(u"Notifications.toasts.count > 0 && Notifications.toasts.get(Notifications.toasts.count - 1).message === \"All Data Updated Successfully\""_s).toBool());
+        QCOMPARE(m_ui.app()->authBloc()->serverName(), u"demo"_s);
+        QTRY_VERIFY(m_ui.child(u"serverLine"_s));
+        m_ui.shot(u"settings-moved"_s);
         QCOMPARE(orvane::AuthApi().getUser()->serverInfo->serverUrl, m_second.baseUrl().toString());
     }
 };
