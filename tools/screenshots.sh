@@ -28,7 +28,7 @@ BUILD_DIR=${BUILD_DIR:-build}
 mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
 
-for tool in xdotool import convert faketime; do
+for tool in xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (scripts/install-deps)" >&2; exit 1; }
 done
 
@@ -47,7 +47,11 @@ trap 'exit 130' INT TERM
 
 export LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb TZ=UTC LANG=C.UTF-8 LC_ALL=C.UTF-8
 # The wall clock stands still; timers run on the monotonic clock and keep going.
-CLOCK=(env FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f '2026-06-15 12:10:00')
+# The library is preloaded directly (not through the faketime wrapper, which
+# forks) so that $! is the program itself and the clean-up ends it.
+LIBFAKETIME=$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime\.so\.1$' || true)
+[ -f "$LIBFAKETIME" ] || { echo "screenshots: libfaketime is missing (scripts/install-deps)" >&2; exit 1; }
+CLOCK=(env LD_PRELOAD="$LIBFAKETIME" FAKETIME='2026-06-15 12:10:00' FAKETIME_DONT_FAKE_MONOTONIC=1)
 
 # Live streams and movies answer 404 (the failure views); episodes never send
 # a byte (the connecting view).
