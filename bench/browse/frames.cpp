@@ -130,7 +130,7 @@ int main(int argc, char *argv[])
         import QtQuick.Controls.Basic
         import Orvane
         ApplicationWindow {
-            width: 1600; height: 900; visible: true
+            width: Sizes.designWidth; height: Sizes.designHeight; visible: true
             background: Rectangle { gradient: Theme.decorBackground }
             StackView { id: stack; anchors.fill: parent }
             Component.onCompleted: Navigator.stack = stack

@@ -15,6 +15,7 @@
 #include "core/state/videocubit.h"
 #include "core/state/watchingcubit.h"
 #include "core/store/keyvaluestore.h"
+#include "core/util/deviceprofile.h"
 #include "core/util/logging.h"
 
 #include <QCursor>
@@ -146,7 +147,7 @@ void openStores(const QString &dataDir)
 
 void placeAndShowWindow(QQuickWindow *window)
 {
-    const QSize size(1600, 900);
+    const QSize size(kWindowWidth, kWindowHeight);
     if (window->windowStates() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))
         window->setWindowStates(Qt::WindowNoState);
     window->setMinimumSize(size);

@@ -83,7 +83,7 @@ private:
 // Opens the store's containers in start-up order: the default one, then "favorites".
 void openStores(const QString &dataDir);
 
-// Places the window: 1600 × 900, centred on the display that holds the mouse
+// Places the window: its one size, centred on the display that holds the mouse
 // pointer, fixed size; then shows and focuses it.
 void placeAndShowWindow(QQuickWindow *window);
 

@@ -8,8 +8,8 @@ import Orvane
 // and the scroll-to-top button.
 Item {
     id: root
-    width: 1600
-    height: 900
+    width: Sizes.designWidth
+    height: Sizes.designHeight
 
     QtObject {
         id: holder

@@ -9,8 +9,8 @@ import Orvane
 // records; Back keeps the query and the position.
 Item {
     id: root
-    width: 1600
-    height: 900
+    width: Sizes.designWidth
+    height: Sizes.designHeight
 
     QtObject {
         id: holder

@@ -7,8 +7,8 @@ import Orvane
 // holders, the action cards and the terms link.
 Item {
     id: root
-    width: 1600
-    height: 900
+    width: Sizes.designWidth
+    height: Sizes.designHeight
 
     Item {
         id: keyRoot

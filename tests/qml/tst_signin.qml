@@ -6,8 +6,8 @@ import Orvane
 // The two sign-in screens driven by keys against the in-process provider.
 Item {
     id: root
-    width: 1600
-    height: 900
+    width: Sizes.designWidth
+    height: Sizes.designHeight
 
     Item {
         id: keyRoot

@@ -6,8 +6,8 @@ import Orvane
 // The start-up path: the splash decision, its wait, and the intro screen.
 Item {
     id: root
-    width: 1600
-    height: 900
+    width: Sizes.designWidth
+    height: Sizes.designHeight
 
     // What the window does with keys no control took: arrows move the focus.
     Item {

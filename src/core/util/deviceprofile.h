@@ -2,6 +2,11 @@
 
 namespace orvane {
 
+// The window's one size (logical pixels): the layout is drawn for it and the
+// window cannot be resized.
+inline constexpr int kWindowWidth = 1600;
+inline constexpr int kWindowHeight = 900;
+
 enum class DeviceType { mobile, tablet, tv };
 enum class Platform { Windows, Linux, MacOS, IOS, Android, Other };
 

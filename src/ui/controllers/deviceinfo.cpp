@@ -7,6 +7,11 @@
 
 namespace orvane {
 
+QSize DeviceInfo::windowSize() const
+{
+    return {kWindowWidth, kWindowHeight};
+}
+
 bool DeviceInfo::isTv(double width, double height) const
 {
     return orvane::isTv(width, height);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -13,9 +14,12 @@ class DeviceInfo : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(QSize windowSize READ windowSize CONSTANT)
 public:
     using QObject::QObject;
 
+    // The window's one size.
+    [[nodiscard]] QSize windowSize() const;
     // Television-like layout (always on a desktop).
     Q_INVOKABLE bool isTv(double width, double height) const;
     // Landscape for the television layout, portrait otherwise; the desktop

@@ -5,12 +5,12 @@ import Orvane
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
-    width: 1600
-    height: 900
-    minimumWidth: 1600
-    maximumWidth: 1600
-    minimumHeight: 900
-    maximumHeight: 900
+    width: Sizes.designWidth
+    height: Sizes.designHeight
+    minimumWidth: Sizes.designWidth
+    maximumWidth: Sizes.designWidth
+    minimumHeight: Sizes.designHeight
+    maximumHeight: Sizes.designHeight
     // An ordinary title bar without a maximise button: the window has one size.
     flags: Qt.Window | Qt.WindowTitleHint | Qt.WindowSystemMenuHint
            | Qt.WindowMinimizeButtonHint | Qt.WindowCloseButtonHint
@@ -20,6 +20,14 @@ ApplicationWindow {
     font.family: Theme.fontFamily
 
     property alias stack: stack
+
+    // Every change of screen: the new one fades in while the old one fades out.
+    component Fade: Transition {
+        id: fade
+        property real fromOpacity
+        property real toOpacity
+        NumberAnimation { property: "opacity"; from: fade.fromOpacity; to: fade.toOpacity; duration: 120 }
+    }
 
     Binding { target: Sizes; property: "windowWidth"; value: window.width }
     Binding { target: Sizes; property: "windowHeight"; value: window.height }
@@ -46,12 +54,12 @@ ApplicationWindow {
             id: stack
             anchors.fill: parent
             focus: true
-            pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 120 } }
-            pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 } }
-            popEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 120 } }
-            popExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 } }
-            replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 120 } }
-            replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 } }
+            pushEnter: Fade { fromOpacity: 0; toOpacity: 1 }
+            pushExit: Fade { fromOpacity: 1; toOpacity: 0 }
+            popEnter: Fade { fromOpacity: 0; toOpacity: 1 }
+            popExit: Fade { fromOpacity: 1; toOpacity: 0 }
+            replaceEnter: Fade { fromOpacity: 0; toOpacity: 1 }
+            replaceExit: Fade { fromOpacity: 1; toOpacity: 0 }
             onCurrentItemChanged: {
                 // A screen that did not place the focus itself gets it on its first control.
                 if (currentItem)
@@ -82,10 +90,10 @@ ApplicationWindow {
                 required property string kind
                 width: Math.max(Sizes.w(28), toastText.implicitWidth + Sizes.w(3))
                 height: toastText.implicitHeight + Sizes.h(3)
-                radius: 10
+                radius: Sizes.radiusButton
                 color: kind === "success" ? Theme.success
                      : kind === "warning" ? Theme.warning
-                     : kind === "error" ? Theme.error : "#E6262435"
+                     : kind === "error" ? Theme.error : Theme.toastBackground
                 border.color: kind === "info" ? Theme.accent : "transparent"
                 Column {
                     id: toastText
@@ -95,7 +103,7 @@ ApplicationWindow {
                         anchors.horizontalCenter: parent.horizontalCenter
                         textFormat: Text.PlainText
                         text: toast.title
-                        color: "white"
+                        color: Theme.text
                         font: Theme.headlineSmall
                         visible: text.length > 0
                     }
@@ -103,7 +111,7 @@ ApplicationWindow {
                         anchors.horizontalCenter: parent.horizontalCenter
                         textFormat: Text.PlainText
                         text: toast.message
-                        color: "white"
+                        color: Theme.text
                         font: Theme.font(13, false)
                         visible: text.length > 0
                     }

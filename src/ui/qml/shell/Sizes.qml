@@ -1,11 +1,28 @@
 pragma Singleton
 import QtQuick
+import Orvane
 
-// Sizes that follow the window: percent of its width or height, and text units.
+// The window's size and the sizes that follow it (percent of its width or
+// height, text units); the fixed radii and icon sizes.
 QtObject {
-    property real windowWidth: 1600
-    property real windowHeight: 900
+    // The window's one size, which the layout is drawn for.
+    readonly property int designWidth: DeviceInfo.windowSize.width
+    readonly property int designHeight: DeviceInfo.windowSize.height
+    property real windowWidth: designWidth
+    property real windowHeight: designHeight
     property real pixelRatio: 1
+
+    // Corner radii, from the small tags to the dialogs.
+    readonly property int radiusTag: 4
+    readonly property int radiusRow: 8
+    readonly property int radiusButton: 10
+    readonly property int radiusBox: 12
+    readonly property int radiusCard: 14
+    readonly property int radiusPanel: 16
+    readonly property int radiusDialog: 18
+    // Line icons beside a text and inside a box.
+    readonly property int iconSmall: 18
+    readonly property int iconMedium: 22
 
     function w(n) { return windowWidth * n / 100 }
     function h(n) { return windowHeight * n / 100 }

@@ -24,7 +24,7 @@ FocusControl {
 
     Rectangle {
         anchors.fill: parent
-        radius: button.squareCorners ? 0 : 10
+        radius: button.squareCorners ? 0 : Sizes.radiusButton
         gradient: Theme.accentGradient
     }
     Text {
@@ -35,7 +35,7 @@ FocusControl {
         elide: Text.ElideRight
         textFormat: Text.PlainText
         text: button.label.toUpperCase()
-        color: "white"
+        color: Theme.text
         font: button.labelFont
     }
 }

@@ -21,7 +21,7 @@ BrowsePage {
     nameRole: "name"
     cellAspect: 0.7
     countSuffix: " Movies"
-    titleQueryPrefix: "Search Results for \""
+    titleQueryPrefix: qsTr("Search Results for \"")
     columnsFor: page._getCrossAxisCount
 
     // Wider than 1200: 6; wider than 800: 5; else 4.

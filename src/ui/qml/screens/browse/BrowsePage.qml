@@ -28,14 +28,14 @@ FocusScope {
     property real cellAspect: 5.0
 
     property string titleNoQuery: ""
-    property string titleQueryPrefix: "Search Results For \""
+    property string titleQueryPrefix: qsTr("Search Results For \"")
     property string countSuffix: " Categories"
     property bool liveBadge: false
     property string emptyHeading: ""
     property string emptyLineNoQuery: ""
-    property string emptyLineWithQuery: "Try Searching With Different Keywords"
-    property string errorHeading: "Failed To Load Data"
-    property string errorLine: "Please Check Your Connection And Try Again"
+    property string emptyLineWithQuery: qsTr("Try Searching With Different Keywords")
+    property string errorHeading: qsTr("Failed To Load Data")
+    property string errorLine: qsTr("Please Check Your Connection And Try Again")
 
     // The search text as last typed, lower-cased.
     readonly property string query: filter.query
@@ -146,7 +146,7 @@ FocusScope {
             anchors.centerIn: parent
             visible: page.view === "empty"
             icon: "empty"
-            tint: "#9E9E9E"
+            tint: Theme.textMuted
             heading: page.emptyHeading
             line: page.query.length === 0 ? page.emptyLineNoQuery : page.emptyLineWithQuery
         }
@@ -156,7 +156,7 @@ FocusScope {
             anchors.centerIn: parent
             visible: page.view === "error"
             icon: "warning"
-            tint: "#EF5350"
+            tint: Theme.errorTint
             heading: page.errorHeading
             line: page.errorLine
         }
@@ -184,7 +184,7 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     textFormat: Text.PlainText
                     text: page.title
-                    color: "white"
+                    color: Theme.text
                     font: Theme.headlineMedium
                     elide: Text.ElideRight
                 }

@@ -12,9 +12,9 @@ BrowsePage {
     idRole: "categoryId"
     appBar: Component { AppBarLive {} }
     liveBadge: true
-    titleNoQuery: "All Live TV Categories"
-    emptyHeading: "No Live Channels Found"
-    emptyLineNoQuery: "No Live TV Categories Available"
+    titleNoQuery: qsTr("All Live TV Categories")
+    emptyHeading: qsTr("No Live Channels Found")
+    emptyLineNoQuery: qsTr("No Live TV Categories Available")
     tile: Component {
         BrowseCategoryCell {
             browsePage: screen // qmllint disable unqualified

@@ -11,9 +11,9 @@ BrowsePage {
     nameRole: "categoryName"
     idRole: "categoryId"
     appBar: Component { AppBarMovie {} }
-    titleNoQuery: "All Movie Categories"
-    emptyHeading: "No Categories Found"
-    emptyLineNoQuery: "No Movie Categories Available"
+    titleNoQuery: qsTr("All Movie Categories")
+    emptyHeading: qsTr("No Categories Found")
+    emptyLineNoQuery: qsTr("No Movie Categories Available")
     tile: Component {
         BrowseCategoryCell {
             browsePage: screen // qmllint disable unqualified

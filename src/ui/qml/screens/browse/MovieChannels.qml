@@ -10,11 +10,11 @@ BrowseChannelsPage {
     idRole: "streamId"
     pictureRole: "streamIcon"
     appBar: Component { AppBarMovie {} }
-    titleNoQuery: "Movies Collection"
+    titleNoQuery: qsTr("Movies Collection")
     countSuffix: " Movies"
-    emptyHeading: "No Movies Found"
-    emptyLineNoQuery: "No Movies Available In This Category"
-    errorHeading: "Failed To Load Movies"
+    emptyHeading: qsTr("No Movies Found")
+    emptyLineNoQuery: qsTr("No Movies Available In This Category")
+    errorHeading: qsTr("Failed To Load Movies")
     detailsScreen: Qt.resolvedUrl("../details/MovieContent.qml")
     detailsIdArgument: "movieId"
     recordAt: function(sourceRow) { return DetailRecords.movieAt(ChannelsBloc.movieChannels, sourceRow) }

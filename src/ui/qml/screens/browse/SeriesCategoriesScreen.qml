@@ -11,9 +11,9 @@ BrowsePage {
     nameRole: "categoryName"
     idRole: "categoryId"
     appBar: Component { AppBarSeries {} }
-    titleNoQuery: "All Series Categories"
-    emptyHeading: "No Series Found"
-    emptyLineNoQuery: "No Series Categories Available"
+    titleNoQuery: qsTr("All Series Categories")
+    emptyHeading: qsTr("No Series Found")
+    emptyLineNoQuery: qsTr("No Series Categories Available")
     tile: Component {
         BrowseCategoryCell {
             browsePage: screen // qmllint disable unqualified

@@ -10,11 +10,11 @@ BrowseChannelsPage {
     idRole: "seriesId"
     pictureRole: "cover"
     appBar: Component { AppBarSeries {} }
-    titleNoQuery: "Series Collection"
+    titleNoQuery: qsTr("Series Collection")
     countSuffix: " Series"
-    emptyHeading: "No Series Found"
-    emptyLineNoQuery: "No Series Available In This Category"
-    errorHeading: "Failed To Load Series"
+    emptyHeading: qsTr("No Series Found")
+    emptyLineNoQuery: qsTr("No Series Available In This Category")
+    errorHeading: qsTr("Failed To Load Series")
     detailsScreen: Qt.resolvedUrl("../details/SerieContent.qml")
     detailsIdArgument: "seriesId"
     recordAt: function(sourceRow) { return DetailRecords.serieAt(ChannelsBloc.seriesChannels, sourceRow) }

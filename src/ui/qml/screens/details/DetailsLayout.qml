@@ -46,8 +46,8 @@ FocusScope {
         anchors.fill: parent
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: "#1E182C" }
-            GradientStop { position: 1; color: "#0F0C18" }
+            GradientStop { position: 0; color: Theme.backgroundStart }
+            GradientStop { position: 1; color: Theme.backgroundDeep }
         }
     }
 
@@ -105,7 +105,7 @@ FocusScope {
                         text: layout.controller.title
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        color: "white"
+                        color: Theme.text
                         font: Qt.font({ family: Theme.fontFamily, weight: Font.Black, pixelSize: Sizes.sp(22) })
                     }
                     Rectangle {
@@ -128,14 +128,14 @@ FocusScope {
                     CardInfoMovie {
                         objectName: "genreCard"
                         width: column.width
-                        label: "Genre"
+                        label: qsTr("Genre")
                         value: layout.controller.genre
                         icon: "film"
                     }
                     CardInfoMovie {
                         objectName: "plotCard"
                         width: column.width
-                        label: "Plot"
+                        label: qsTr("Plot")
                         value: layout.controller.plot
                         icon: "lines"
                         expandable: true
@@ -150,7 +150,7 @@ FocusScope {
                             objectName: "trailerButton"
                             visible: actions.hasTrailer
                             width: (actions.width - actions.spacing) / 2
-                            label: "Watch Trailer"
+                            label: qsTr("Watch Trailer")
                             primary: false
                             onActivated: layout.openTrailer(layout.controller.trailer)
                         }
@@ -185,7 +185,7 @@ FocusScope {
         height: Sizes.h(15)
         visible: layout.signedIn
         gradient: Gradient {
-            GradientStop { position: 0; color: "#E6000000" }
+            GradientStop { position: 0; color: Theme.shadeDeep }
             GradientStop { position: 1; color: "transparent" }
         }
         AppBarSection {

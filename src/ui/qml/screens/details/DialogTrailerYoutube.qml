@@ -22,11 +22,11 @@ Popup {
     modal: true
     dim: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    T.Overlay.modal: Rectangle { color: "#80000000" }
+    T.Overlay.modal: Rectangle { color: Theme.veilLight }
     background: Rectangle {
-        radius: 18
-        color: "#1C1828"
-        border.color: "#26FFFFFF"
+        radius: Sizes.radiusDialog
+        color: Theme.dialogDeep
+        border.color: Theme.glassStrong
     }
 
     MpvPlayer {
@@ -70,8 +70,8 @@ Popup {
                 objectName: "videoArea"
                 width: parent.width
                 height: width / 1.7777777777777777
-                radius: 10
-                color: "black"
+                radius: Sizes.radiusButton
+                color: Theme.videoBackground
                 clip: true
 
                 MpvVideoItem {
@@ -94,13 +94,13 @@ Popup {
                         anchors.horizontalCenter: parent.horizontalCenter
                         size: 40
                         name: "warning"
-                        color: "#E53935"
+                        color: Theme.live
                     }
                     Text {
                         objectName: "trailerError"
                         textFormat: Text.PlainText
                         text: trailer.errorMessage
-                        color: "white"
+                        color: Theme.text
                         font: Theme.font(11, true)
                     }
                 }
@@ -114,7 +114,7 @@ Popup {
                     id: exitButton
                     objectName: "exitButton"
                     width: (buttons.width - buttons.spacing) / 2
-                    label: "Exit"
+                    label: qsTr("Exit")
                     icon: "close"
                     primary: false
                     onActivated: dialog.close()
@@ -122,7 +122,7 @@ Popup {
                 TrailerButton {
                     objectName: "playPauseButton"
                     width: (buttons.width - buttons.spacing) / 2
-                    label: player.playing ? "Pause" : "Play"
+                    label: player.playing ? qsTr("Pause") : qsTr("Play")
                     icon: player.playing ? "bars" : "triangle"
                     primary: true
                     onActivated: trailer.togglePlay()

@@ -20,8 +20,8 @@ FocusControl {
 
     Rectangle {
         anchors.fill: parent
-        radius: 14
-        color: card.selected ? "#409E47FF" : "#1AFFFFFF"
+        radius: Sizes.radiusCard
+        color: card.selected ? Theme.accentFocusFill : Theme.glass
         border.color: card.selected ? Theme.accentLight : "transparent"
         border.width: 2
         Behavior on color { ColorAnimation { duration: 200 } }
@@ -45,13 +45,13 @@ FocusControl {
                 width: card.selected ? 36 : 32
                 height: width
                 radius: width / 2
-                color: "#99000000"
+                color: Theme.veil
                 Behavior on width { NumberAnimation { duration: 200 } }
                 BrowseIcon {
                     anchors.centerIn: parent
                     size: parent.width * 0.5
                     name: "triangle"
-                    color: "white"
+                    color: Theme.icon
                     filled: true
                 }
             }
@@ -60,15 +60,15 @@ FocusControl {
                 y: 4
                 width: badge.implicitWidth + 10
                 height: badge.implicitHeight + 4
-                radius: 4
+                radius: Sizes.radiusTag
                 gradient: Theme.accentGradient
                 Text {
                     id: badge
                     objectName: "episodeBadge"
                     anchors.centerIn: parent
                     textFormat: Text.PlainText
-                    text: "E" + card.number
-                    color: "white"
+                    text: qsTr("E%1").arg(card.number)
+                    color: Theme.text
                     font: Theme.font(8, true)
                 }
             }
@@ -85,7 +85,7 @@ FocusControl {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                color: "white"
+                color: Theme.text
                 font: Theme.font(11, true)
             }
             Text {
@@ -96,7 +96,7 @@ FocusControl {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                color: "#B3FFFFFF"
+                color: Theme.textDim
                 font: Theme.font(9, false)
             }
             Row {
@@ -105,13 +105,13 @@ FocusControl {
                     anchors.verticalCenter: parent.verticalCenter
                     size: 14
                     name: "clock"
-                    color: "#B3FFFFFF"
+                    color: Theme.textDim
                 }
                 Text {
                     objectName: "episodeDuration"
                     text: card.duration
                     textFormat: Text.PlainText
-                    color: "#B3FFFFFF"
+                    color: Theme.textDim
                     font: Theme.font(9, false)
                 }
                 Item { width: 10; height: 1 }
@@ -119,14 +119,14 @@ FocusControl {
                     anchors.verticalCenter: parent.verticalCenter
                     size: 14
                     name: "star"
-                    color: "#FFC107"
+                    color: Theme.ratingStar
                     filled: true
                 }
                 Text {
                     objectName: "episodeRating"
                     text: card.rating
                     textFormat: Text.PlainText
-                    color: "#B3FFFFFF"
+                    color: Theme.textDim
                     font: Theme.font(9, false)
                 }
             }

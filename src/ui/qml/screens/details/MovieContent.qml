@@ -33,14 +33,14 @@ FocusScope {
         anchors.fill: parent
         focus: true
         controller: controller
-        loadingText: "Loading Movie Information..."
-        errorHeading: "Failed To Load Movie Data"
-        primaryLabel: "Watch Now"
+        loadingText: qsTr("Loading Movie Information...")
+        errorHeading: qsTr("Failed To Load Movie Data")
+        primaryLabel: qsTr("Watch Now")
         cards: [
-            { label: "Director", value: controller.director, icon: "person", expandable: false },
-            { label: "Release Date", value: controller.releaseDate, icon: "calendar", expandable: false },
-            { label: "Duration", value: controller.duration, icon: "clock", expandable: false },
-            { label: "Cast", value: controller.cast, icon: "people", expandable: true }
+            { label: qsTr("Director"), value: controller.director, icon: "person", expandable: false },
+            { label: qsTr("Release Date"), value: controller.releaseDate, icon: "calendar", expandable: false },
+            { label: qsTr("Duration"), value: controller.duration, icon: "clock", expandable: false },
+            { label: qsTr("Cast"), value: controller.cast, icon: "people", expandable: true }
         ]
         onPrimaryChosen: {
             const address = controller.streamAddress()

@@ -7,13 +7,13 @@ Rectangle {
     width: label.implicitWidth + 24
     height: label.implicitHeight + 12
     radius: height / 2
-    color: "#339E47FF"
-    border.color: "#669E47FF"
+    color: Theme.accentFaint
+    border.color: Theme.accentOutline
     Text {
         id: label
         anchors.centerIn: parent
         textFormat: Text.PlainText
-        color: "white"
+        color: Theme.text
         font: Theme.font(10, true)
     }
 }

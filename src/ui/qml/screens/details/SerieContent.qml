@@ -26,13 +26,13 @@ FocusScope {
         focus: true
         seriesSection: true
         controller: controller
-        loadingText: "Loading Series Information..."
-        errorHeading: "Failed To Load Series Data"
-        primaryLabel: "Watch Seasons"
+        loadingText: qsTr("Loading Series Information...")
+        errorHeading: qsTr("Failed To Load Series Data")
+        primaryLabel: qsTr("Watch Seasons")
         cards: [
-            { label: "Director", value: controller.director, icon: "person", expandable: false },
-            { label: "Release Date", value: controller.releaseDate, icon: "calendar", expandable: false },
-            { label: "Cast", value: controller.cast, icon: "people", expandable: true }
+            { label: qsTr("Director"), value: controller.director, icon: "person", expandable: false },
+            { label: qsTr("Release Date"), value: controller.releaseDate, icon: "calendar", expandable: false },
+            { label: qsTr("Cast"), value: controller.cast, icon: "people", expandable: true }
         ]
         onPrimaryChosen: Navigator.push(Qt.resolvedUrl("SerieSeasons.qml"), { details: controller.details })
     }

@@ -47,8 +47,8 @@ FocusScope {
         anchors.fill: parent
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: "#1E182C" }
-            GradientStop { position: 1; color: "#0F0C18" }
+            GradientStop { position: 0; color: Theme.backgroundStart }
+            GradientStop { position: 1; color: Theme.backgroundDeep }
         }
     }
 
@@ -60,7 +60,7 @@ FocusScope {
         visible: screen.signedIn
         z: 2
         gradient: Gradient {
-            GradientStop { position: 0; color: "#E6000000" }
+            GradientStop { position: 0; color: Theme.shadeDeep }
             GradientStop { position: 1; color: "transparent" }
         }
         AppBarSeries {
@@ -91,7 +91,7 @@ FocusScope {
                 width: 84
                 height: 84
                 radius: 20
-                color: "#339E47FF"
+                color: Theme.accentFaint
                 BrowseIcon {
                     anchors.centerIn: parent
                     size: 44
@@ -102,15 +102,15 @@ FocusScope {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 textFormat: Text.PlainText
-                text: "No Season Found"
-                color: "white"
+                text: qsTr("No Season Found")
+                color: Theme.text
                 font: Theme.font(16, true)
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 textFormat: Text.PlainText
-                text: "There Are No Seasons To Watch In This Series."
-                color: "#B3FFFFFF"
+                text: qsTr("There Are No Seasons To Watch In This Series.")
+                color: Theme.textDim
                 font: Theme.font(11, false)
             }
         }
@@ -136,9 +136,9 @@ FocusScope {
                         anchors.verticalCenter: parent.verticalCenter
                         text: controller.seriesName
                         textFormat: Text.PlainText
-                        color: "white"
+                        color: Theme.text
                         style: Text.Raised
-                        styleColor: "#66000000"
+                        styleColor: Theme.shade
                         font.family: Theme.fontFamily
                         font.bold: true
                         font.pointSize: 32
@@ -174,8 +174,8 @@ FocusScope {
                     spacing: 12
                     Text {
                         textFormat: Text.PlainText
-                        text: "Seasons"
-                        color: "white"
+                        text: qsTr("Seasons")
+                        color: Theme.text
                         font: Theme.font(14, true)
                     }
                     ListView {
@@ -198,9 +198,9 @@ FocusScope {
                             onActivated: controller.selectSeason(index)
                             Rectangle {
                                 anchors.fill: parent
-                                radius: 12
+                                radius: Sizes.radiusBox
                                 gradient: seasonRow.selected ? Theme.accentGradient : null
-                                color: seasonRow.selected ? "transparent" : "#1AFFFFFF"
+                                color: seasonRow.selected ? "transparent" : Theme.glass
                                 border.color: seasonRow.selected ? Theme.accentLight : "transparent"
                                 border.width: 2
                                 opacity: seasonRow.selected ? 1 : 0.7
@@ -209,9 +209,9 @@ FocusScope {
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 x: 18
-                                text: "Season " + seasonRow.modelData
+                                text: qsTr("Season ") + seasonRow.modelData
                                 textFormat: Text.PlainText
-                                color: seasonRow.selected ? "white" : "#B3FFFFFF"
+                                color: seasonRow.selected ? Theme.text : Theme.textDim
                                 font: Theme.font(12, seasonRow.selected)
                             }
                         }
@@ -224,8 +224,8 @@ FocusScope {
                     spacing: 12
                     Text {
                         textFormat: Text.PlainText
-                        text: "Episodes"
-                        color: "white"
+                        text: qsTr("Episodes")
+                        color: Theme.text
                         font: Theme.font(14, true)
                     }
                     Item {
@@ -240,20 +240,20 @@ FocusScope {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 size: 44
                                 name: "film"
-                                color: "#9E9E9E"
+                                color: Theme.textMuted
                             }
                             Text {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 textFormat: Text.PlainText
-                                text: "No Episodes Found"
-                                color: "white"
+                                text: qsTr("No Episodes Found")
+                                color: Theme.text
                                 font: Theme.font(14, true)
                             }
                             Text {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 textFormat: Text.PlainText
-                                text: "There Are No Episodes In This Season"
-                                color: "#B3FFFFFF"
+                                text: qsTr("There Are No Episodes In This Season")
+                                color: Theme.textDim
                                 font: Theme.font(11, false)
                             }
                         }

@@ -13,13 +13,13 @@ FocusControl {
 
     Rectangle {
         anchors.fill: parent
-        radius: 10
+        radius: Sizes.radiusButton
         border.width: 1.5
-        border.color: button.primary ? "#4DFFFFFF" : "#33FFFFFF"
+        border.color: button.primary ? Theme.outlineBright : Theme.outline
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: button.primary ? "#6366F1" : "#26FFFFFF" }
-            GradientStop { position: 1; color: button.primary ? "#8B5CF6" : "#0DFFFFFF" }
+            GradientStop { position: 0; color: button.primary ? Theme.primaryStart : Theme.glassStrong }
+            GradientStop { position: 1; color: button.primary ? Theme.primaryEnd : Theme.glassFaint }
         }
     }
     Row {
@@ -29,14 +29,14 @@ FocusControl {
             anchors.verticalCenter: parent.verticalCenter
             size: 16
             name: button.icon
-            color: "white"
+            color: Theme.icon
             filled: button.icon === "triangle"
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
             text: button.label
-            color: "white"
+            color: Theme.text
             font.family: Theme.fontFamily
             font.pointSize: 13
             font.weight: 600

@@ -28,14 +28,14 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
             text: "Orvane Player"
-            color: "white"
+            color: Theme.text
             font: Theme.headlineMedium
         }
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 1
             height: 36
-            color: "#4DFFFFFF"
+            color: Theme.outlineBright
         }
     }
 
@@ -54,15 +54,15 @@ Item {
                 anchors.right: parent.right
                 textFormat: Text.PlainText
                 text: bar.builtAt
-                color: "white"
+                color: Theme.text
                 font: Theme.titleMedium
             }
             Text {
                 objectName: "expiryLine"
                 anchors.right: parent.right
                 textFormat: Text.PlainText
-                text: "Expiration : " + (AuthBloc.state === AuthBloc.AuthSuccess ? AuthBloc.expiryText : "")
-                color: "#9E9E9E"
+                text: qsTr("Expiration : ") + (AuthBloc.state === AuthBloc.AuthSuccess ? AuthBloc.expiryText : "")
+                color: Theme.textMuted
                 font: Theme.font(13, false)
             }
         }
@@ -76,13 +76,13 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 radius: 24
-                color: settingsButton.activeFocus ? "#409E47FF" : "#1AFFFFFF"
+                color: settingsButton.activeFocus ? Theme.accentFocusFill : Theme.glass
             }
             LineIcon {
                 anchors.centerIn: parent
                 width: 26; height: 26
                 name: "gear"
-                color: "white"
+                color: Theme.icon
             }
         }
     }

@@ -10,14 +10,14 @@ FocusControl {
 
     Rectangle {
         anchors.fill: parent
-        radius: 14
+        radius: Sizes.radiusCard
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0.0; color: card.activeFocus ? "#4D9E47FF" : "#26FFFFFF" }
-            GradientStop { position: 1.0; color: card.activeFocus ? "#269E47FF" : "#0DFFFFFF" }
+            GradientStop { position: 0.0; color: card.activeFocus ? Theme.accentFill : Theme.glassStrong }
+            GradientStop { position: 1.0; color: card.activeFocus ? Theme.accentGlassFaint : Theme.glassFaint }
         }
         border.width: 1
-        border.color: card.activeFocus ? "#99BE7DFB" : "#26FFFFFF"
+        border.color: card.activeFocus ? Theme.focusBorder : Theme.glassStrong
     }
     Row {
         anchors.left: parent.left
@@ -26,8 +26,8 @@ FocusControl {
         spacing: 16
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
-            width: 44; height: 44; radius: 12
-            color: "#339E47FF"
+            width: 44; height: 44; radius: Sizes.radiusBox
+            color: Theme.accentFaint
             LineIcon {
                 anchors.centerIn: parent
                 width: 24; height: 24
@@ -39,7 +39,7 @@ FocusControl {
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
             text: card.title
-            color: "white"
+            color: Theme.text
             font: Theme.headlineSmall
         }
     }
@@ -47,8 +47,8 @@ FocusControl {
         anchors.right: parent.right
         anchors.rightMargin: 20
         anchors.verticalCenter: parent.verticalCenter
-        width: 18; height: 18
+        width: Sizes.iconSmall; height: Sizes.iconSmall
         name: "forward"
-        color: "#B3FFFFFF"
+        color: Theme.textDim
     }
 }

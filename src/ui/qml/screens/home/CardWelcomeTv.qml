@@ -25,28 +25,28 @@ FocusControl {
 
     Rectangle {
         anchors.fill: parent
-        radius: 16
+        radius: Sizes.radiusPanel
         visible: card.status === "success"
         gradient: Gradient {
             orientation: Gradient.Vertical
-            GradientStop { position: 0.0; color: card.activeFocus ? "#5A3A86" : "#3A3150" }
-            GradientStop { position: 1.0; color: card.activeFocus ? "#3C2460" : "#262435" }
+            GradientStop { position: 0.0; color: card.activeFocus ? Theme.cardFocusStart : Theme.cardStart }
+            GradientStop { position: 1.0; color: card.activeFocus ? Theme.cardFocusEnd : Theme.backgroundEnd }
         }
         border.width: card.activeFocus ? 0 : 1
-        border.color: "#33FFFFFF"
+        border.color: Theme.outline
     }
     Rectangle {
         anchors.fill: parent
-        radius: 16
+        radius: Sizes.radiusPanel
         visible: card.status === "loading"
-        color: "#3A3845"
+        color: Theme.cardLoading
     }
     Rectangle {
         anchors.fill: parent
-        radius: 16
+        radius: Sizes.radiusPanel
         visible: card.status !== "success" && card.status !== "loading"
-        color: "#59C62828"
-        border.color: "#80E57373"
+        color: Theme.errorFill
+        border.color: Theme.errorOutline
         border.width: 1
     }
 
@@ -75,15 +75,15 @@ FocusControl {
             anchors.horizontalCenter: parent.horizontalCenter
             textFormat: Text.PlainText
             text: card.title
-            color: "white"
+            color: Theme.text
             font: Theme.displaySmall
         }
         Text {
             objectName: "cardCount"
             anchors.horizontalCenter: parent.horizontalCenter
             textFormat: Text.PlainText
-            text: "\u25CF " + card.count + " Categories"
-            color: "#CCFFFFFF"
+            text: qsTr("\u25CF %1 Categories").arg(card.count)
+            color: Theme.textSoft
             font: Theme.font(14, false)
         }
     }
@@ -96,14 +96,14 @@ FocusControl {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 40; height: 40
             name: "warning"
-            color: "#FFB74D"
+            color: Theme.warningIcon
         }
         Text {
             objectName: "cardError"
             anchors.horizontalCenter: parent.horizontalCenter
             textFormat: Text.PlainText
             text: card.errorText
-            color: "white"
+            color: Theme.text
             font: Theme.headlineSmall
         }
     }

@@ -15,7 +15,7 @@ Row {
     }
     Text {
         id: label
-        color: "white"
+        color: Theme.text
         font.family: Theme.fontFamily
         font.weight: Font.Bold
         font.pointSize: 24

@@ -54,7 +54,7 @@ FocusScope {
             height: body.height
             SectionTitle {
                 id: contentsTitle
-                text: "Contents"
+                text: qsTr("Contents")
                 barColor: Theme.accent
             }
             Row {
@@ -73,8 +73,8 @@ FocusScope {
                     status: screen.liveStatus
                     count: LiveCatyBloc.categories.count
                     picture: "qrc:/assets/images/live-stream.png"
-                    title: "LIVE TV"
-                    errorText: "Live TV Error"
+                    title: qsTr("LIVE TV")
+                    errorText: qsTr("Live TV Error")
                     onActivated: screen._open("/categories-live")
                 }
                 CardWelcomeTv {
@@ -84,8 +84,8 @@ FocusScope {
                     status: screen.moviesStatus
                     count: MovieCatyBloc.categories.count
                     picture: "qrc:/assets/images/film-reel.png"
-                    title: "Movies"
-                    errorText: "Movies Error"
+                    title: qsTr("Movies")
+                    errorText: qsTr("Movies Error")
                     onActivated: screen._open("/categories-movie")
                 }
                 CardWelcomeTv {
@@ -95,8 +95,8 @@ FocusScope {
                     status: screen.seriesStatus
                     count: SeriesCatyBloc.categories.count
                     picture: "qrc:/assets/images/clapperboard.png"
-                    title: "Series"
-                    errorText: "Series Error"
+                    title: qsTr("Series")
+                    errorText: qsTr("Series Error")
                     onActivated: screen._open("/categories-series")
                 }
             }
@@ -107,8 +107,8 @@ FocusScope {
             height: body.height
             SectionTitle {
                 id: actionsTitle
-                text: "Actions"
-                barColor: "#FF9800"
+                text: qsTr("Actions")
+                barColor: Theme.badge
             }
             Column {
                 anchors.top: actionsTitle.bottom
@@ -121,7 +121,7 @@ FocusScope {
                     objectName: "catchUpCard"
                     width: parent.width
                     height: parent.cardHeight
-                    title: "Catch Up"
+                    title: qsTr("Catch Up")
                     iconName: "history"
                     onActivated: screen._open("/catchup")
                 }
@@ -129,7 +129,7 @@ FocusScope {
                     objectName: "favouritesCard"
                     width: parent.width
                     height: parent.cardHeight
-                    title: "Favourites"
+                    title: qsTr("Favourites")
                     iconName: "heart"
                     onActivated: screen._open("/favourite")
                 }
@@ -137,7 +137,7 @@ FocusScope {
                     objectName: "settingsCard"
                     width: parent.width
                     height: parent.cardHeight
-                    title: "Settings"
+                    title: qsTr("Settings")
                     iconName: "gear"
                     onActivated: screen._open("/settings")
                 }
@@ -154,8 +154,8 @@ FocusScope {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
-            text: "By Using This Application, You Agree To The"
-            color: "#CCFFFFFF"
+            text: qsTr("By Using This Application, You Agree To The")
+            color: Theme.textSoft
             font: Theme.font(13, false)
         }
         FocusControl {
@@ -169,8 +169,8 @@ FocusScope {
             Text {
                 id: termsText
                 textFormat: Text.PlainText
-                text: "Terms Of Services"
-                color: "#64B5F6"
+                text: qsTr("Terms Of Services")
+                color: Theme.link
                 font.family: Theme.fontFamily
                 font.pixelSize: Sizes.sp(13)
                 font.underline: true

@@ -46,8 +46,8 @@ FocusScope {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             textFormat: Text.PlainText
-            text: "Updating..."
-            color: "white"
+            text: qsTr("Updating...")
+            color: Theme.text
             font: Theme.bodyMedium
         }
     }
@@ -111,7 +111,7 @@ FocusScope {
                                 anchors.verticalCenter: parent.verticalCenter
                                 textFormat: Text.PlainText
                                 text: screen._shownAt
-                                color: "white"
+                                color: Theme.text
                                 font.family: Theme.fontFamily
                                 font.bold: true
                                 font.pixelSize: Sizes.w(2)
@@ -124,7 +124,7 @@ FocusScope {
                             width: badgeRow.implicitWidth + 24
                             height: badgeRow.implicitHeight + 12
                             radius: height / 2
-                            color: "#FF9800"
+                            color: Theme.badge
                             Row {
                                 id: badgeRow
                                 anchors.centerIn: parent
@@ -134,13 +134,13 @@ FocusScope {
                                     width: Sizes.w(1.5)
                                     height: width
                                     name: "warning"
-                                    color: "white"
+                                    color: Theme.icon
                                 }
                                 Text {
                                     objectName: "durationText"
                                     textFormat: Text.PlainText
-                                    text: "Duration: " + AuthBloc.expiryText
-                                    color: "white"
+                                    text: qsTr("Duration: %1").arg(AuthBloc.expiryText)
+                                    color: Theme.text
                                     font.family: Theme.fontFamily
                                     font.bold: true
                                     font.pixelSize: Sizes.w(1.5)
@@ -152,21 +152,21 @@ FocusScope {
                             anchors.horizontalCenter: parent.horizontalCenter
                             maxWidth: info.width
                             iconName: "user"
-                            text: "User: " + AuthBloc.userName
+                            text: qsTr("User: %1").arg(AuthBloc.userName)
                         }
                         SettingsLine {
                             objectName: "passwordLine"
                             anchors.horizontalCenter: parent.horizontalCenter
                             maxWidth: info.width
                             iconName: "lock"
-                            text: "Password: " + AuthBloc.maskedPassword
+                            text: qsTr("Password: %1").arg(AuthBloc.maskedPassword)
                         }
                         SettingsLine {
                             objectName: "serverLine"
                             anchors.horizontalCenter: parent.horizontalCenter
                             maxWidth: info.width
                             iconName: AuthBloc.hasServerName ? "server" : "link"
-                            text: AuthBloc.hasServerName ? "Server ID: " + AuthBloc.serverName
+                            text: AuthBloc.hasServerName ? qsTr("Server ID: ") + AuthBloc.serverName
                                                          : "Connection: Direct URL"
                         }
                     }
@@ -183,21 +183,21 @@ FocusScope {
                             objectName: "refreshButton"
                             width: Sizes.w(40)
                             height: Sizes.h(10)
-                            label: "💡 Refresh All Data"
+                            label: qsTr("💡 Refresh All Data")
                             onActivated: controller.refreshData()
                         }
                         CardButtonWatchMovie {
                             objectName: "addUserButton"
                             width: Sizes.w(40)
                             height: Sizes.h(10)
-                            label: "🙋♂️ Add New User"
+                            label: qsTr("🙋♂️ Add New User")
                             onActivated: screen._logout()
                         }
                         CardButtonWatchMovie {
                             objectName: "logOutButton"
                             width: Sizes.w(40)
                             height: Sizes.h(10)
-                            label: "🚪 Log Out"
+                            label: qsTr("🚪 Log Out")
                             onActivated: screen._logout()
                         }
                     }
@@ -215,13 +215,13 @@ FocusScope {
                 width: Sizes.w(2.5)
                 height: width
                 name: "code"
-                color: "#9E9E9E"
+                color: Theme.textMuted
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 textFormat: Text.PlainText
-                text: "Created By :"
-                color: "#9E9E9E"
+                text: qsTr("Created By :")
+                color: Theme.textMuted
                 font.family: Theme.fontFamily
                 font.pixelSize: Sizes.w(1.5)
             }
@@ -236,7 +236,7 @@ FocusScope {
                     id: linkText
                     textFormat: Text.PlainText
                     text: " Orvane Player"
-                    color: "#64B5F6"
+                    color: Theme.link
                     font.family: Theme.fontFamily
                     font.bold: true
                     font.pixelSize: Sizes.w(1.5)

@@ -38,12 +38,12 @@ Item {
             width: Sizes.h(4)
             height: Sizes.h(4)
             running: parent.visible
-            palette.dark: "#E53935"
+            palette.dark: Theme.live
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             textFormat: Text.PlainText
-            text: "Loading Program Guide..."
+            text: qsTr("Loading Program Guide...")
             color: Theme.textDim
             font: Theme.bodyMedium
         }
@@ -59,14 +59,14 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             size: Sizes.h(6)
             name: "calendar"
-            color: "#9E9E9E"
+            color: Theme.textMuted
         }
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
-            text: "No Program Guide Available"
-            color: "white"
+            text: qsTr("No Program Guide Available")
+            color: Theme.text
             font: Theme.titleMedium
             wrapMode: Text.WordWrap
         }
@@ -74,7 +74,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
-            text: "Program Information Is Not Available For This Channel"
+            text: qsTr("Program Information Is Not Available For This Channel")
             color: Theme.textDim
             font: Theme.font(12, false)
             wrapMode: Text.WordWrap
@@ -105,7 +105,7 @@ Item {
                 visible: entry.index > 0
                 width: parent.width
                 height: visible ? 1 : 0
-                color: "#33FFFFFF"
+                color: Theme.outline
             }
             Rectangle {
                 id: card
@@ -113,10 +113,10 @@ Item {
                 y: separator.height + Sizes.h(0.6)
                 width: parent.width
                 height: cardColumn.implicitHeight + Sizes.h(2)
-                radius: 10
-                color: entry.now ? "#33E53935" : "#1AFFFFFF"
+                radius: Sizes.radiusButton
+                color: entry.now ? Theme.liveFaint : Theme.glass
                 border.width: entry.now ? 1.5 : 0
-                border.color: "#E53935"
+                border.color: Theme.live
                 Column {
                     id: cardColumn
                     anchors.left: parent.left
@@ -130,13 +130,13 @@ Item {
                             width: timeText.implicitWidth + 16
                             height: timeText.implicitHeight + 8
                             radius: height / 2
-                            color: entry.now ? "#E53935" : "#33FFFFFF"
+                            color: entry.now ? Theme.live : Theme.outline
                             Text {
                                 id: timeText
                                 anchors.centerIn: parent
                                 textFormat: Text.PlainText
                                 text: entry.startTime + " - " + entry.endTime
-                                color: "white"
+                                color: Theme.text
                                 font: Theme.font(11, true)
                             }
                         }
@@ -146,14 +146,14 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             width: liveText.implicitWidth + 14
                             height: liveText.implicitHeight + 6
-                            radius: 4
-                            color: "#E53935"
+                            radius: Sizes.radiusTag
+                            color: Theme.live
                             Text {
                                 id: liveText
                                 anchors.centerIn: parent
                                 textFormat: Text.PlainText
-                                text: "Live"
-                                color: "white"
+                                text: qsTr("Live")
+                                color: Theme.text
                                 font: Theme.font(10, true)
                             }
                         }
@@ -161,9 +161,9 @@ Item {
                     Text {
                         objectName: "entryTitle"
                         width: parent.width
-                        text: entry.title.length > 0 ? entry.title : "No Title Available"
+                        text: entry.title.length > 0 ? entry.title : qsTr("No Title Available")
                         textFormat: Text.PlainText
-                        color: entry.now ? "#FF8A80" : "white"
+                        color: entry.now ? Theme.liveText : Theme.text
                         font: Theme.font(13, true)
                         wrapMode: Text.Wrap
                         maximumLineCount: 2

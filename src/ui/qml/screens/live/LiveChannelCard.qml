@@ -17,7 +17,7 @@ FocusControl {
 
     // A record read without a name holds the text "null" and shows it.
     readonly property string shownName: name === undefined || name === null ? "null" : String(name)
-    readonly property color red: "#E53935"
+    readonly property color red: Theme.live
 
     focusRadius: 12
 
@@ -25,19 +25,19 @@ FocusControl {
     Rectangle {
         anchors.fill: parent
         anchors.margins: -6
-        radius: 16
+        radius: Sizes.radiusPanel
         color: "transparent"
         border.width: 6
-        border.color: "#40E53935"
+        border.color: Theme.liveOutline
         opacity: card.selected ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
     }
     Rectangle {
         anchors.fill: parent
-        radius: 12
-        color: card.selected ? "#33E53935" : "#14FFFFFF"
+        radius: Sizes.radiusBox
+        color: card.selected ? Theme.liveFaint : Theme.cardIdle
         border.width: card.selected ? 2 : 1
-        border.color: card.selected ? card.red : "#33FFFFFF"
+        border.color: card.selected ? card.red : Theme.outline
         Behavior on color { ColorAnimation { duration: 200 } }
         Behavior on border.color { ColorAnimation { duration: 200 } }
     }
@@ -68,7 +68,7 @@ FocusControl {
             horizontalAlignment: Text.AlignHCenter
             text: card.shownName
             textFormat: Text.PlainText
-            color: "white"
+            color: Theme.text
             font: Theme.font(9, card.selected)
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -105,7 +105,7 @@ FocusControl {
                 width: parent.width
                 text: card.shownName.length > 15 ? card.shownName.substring(0, 15) + "..." : card.shownName
                 textFormat: Text.PlainText
-                color: card.selected ? "white" : Theme.textDim
+                color: card.selected ? Theme.text : Theme.textDim
                 font: Theme.font(11, card.selected)
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -116,13 +116,13 @@ FocusControl {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 8
                     height: 8
-                    radius: 4
+                    radius: Sizes.radiusTag
                     color: card.red
                 }
                 Text {
                     textFormat: Text.PlainText
-                    text: "Live"
-                    color: "#FF8A80"
+                    text: qsTr("Live")
+                    color: Theme.liveText
                     font: Theme.font(9, false)
                 }
             }
@@ -134,7 +134,7 @@ FocusControl {
             width: 34
             height: 34
             radius: 17
-            color: card.selected ? card.red : "#33FFFFFF"
+            color: card.selected ? card.red : Theme.outline
             Behavior on color { ColorAnimation { duration: 200 } }
             BrowseIcon {
                 anchors.centerIn: parent

@@ -116,19 +116,19 @@ FocusScope {
                     anchors.centerIn: parent
                     visible: screen.view === "error"
                     icon: "warning"
-                    tint: "#EF5350"
-                    heading: "Failed To Load Channels"
-                    line: "Please Check Your Connection And Try Again"
+                    tint: Theme.errorTint
+                    heading: qsTr("Failed To Load Channels")
+                    line: qsTr("Please Check Your Connection And Try Again")
                 }
                 BrowseMessageView {
                     objectName: "emptyView"
                     anchors.centerIn: parent
                     visible: screen.view === "empty"
                     icon: "dish"
-                    tint: "#9E9E9E"
-                    heading: "No Channels Found"
-                    line: screen.searching ? "Try Searching With Different Keywords"
-                                           : "No Live Channels Available In This Category"
+                    tint: Theme.textMuted
+                    heading: qsTr("No Channels Found")
+                    line: screen.searching ? qsTr("Try Searching With Different Keywords")
+                                           : qsTr("No Live Channels Available In This Category")
                 }
 
                 Item {
@@ -150,8 +150,8 @@ FocusScope {
                             anchors.right: liveBadge.left
                             anchors.verticalCenter: parent.verticalCenter
                             textFormat: Text.PlainText
-                            text: screen.searching ? "Search Results" : "Live Channels"
-                            color: "white"
+                            text: screen.searching ? qsTr("Search Results") : qsTr("Live Channels")
+                            color: Theme.text
                             font: Theme.font(screen.selected ? 16 : 20, true)
                             elide: Text.ElideRight
                         }
@@ -162,9 +162,9 @@ FocusScope {
                             width: badgeRow.implicitWidth + 20
                             height: badgeRow.implicitHeight + 10
                             radius: height / 2
-                            color: "#33E53935"
+                            color: Theme.liveFaint
                             border.width: 1
-                            border.color: "#99E53935"
+                            border.color: Theme.liveBorder
                             Row {
                                 id: badgeRow
                                 anchors.centerIn: parent
@@ -173,13 +173,13 @@ FocusScope {
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: 8
                                     height: 8
-                                    radius: 4
-                                    color: "#E53935"
+                                    radius: Sizes.radiusTag
+                                    color: Theme.live
                                 }
                                 Text {
                                     textFormat: Text.PlainText
-                                    text: "Live"
-                                    color: "#FF8A80"
+                                    text: qsTr("Live")
+                                    color: Theme.liveText
                                     font: Theme.font(11, true)
                                 }
                             }
@@ -262,9 +262,9 @@ FocusScope {
                     anchors.top: parent.top
                     anchors.margins: screen.fullScreen ? 0 : Sizes.w(1)
                     height: screen.fullScreen ? parent.height : (parent.height - Sizes.w(3)) / 2
-                    color: "black"
+                    color: Theme.videoBackground
                     border.width: screen.fullScreen ? 0 : 1
-                    border.color: "#66E53935"
+                    border.color: Theme.liveHighlight
 
                     // Made anew on entering and leaving full-screen mode.
                     Loader {
@@ -285,10 +285,10 @@ FocusScope {
                     anchors.top: playerBox.bottom
                     anchors.bottom: parent.bottom
                     anchors.margins: Sizes.w(1)
-                    radius: 12
-                    color: "#1AFFFFFF"
+                    radius: Sizes.radiusBox
+                    color: Theme.glass
                     border.width: 1
-                    border.color: "#22FFFFFF"
+                    border.color: Theme.guideOutline
 
                     Item {
                         id: guideHeader
@@ -312,14 +312,14 @@ FocusScope {
                             anchors.verticalCenter: parent.verticalCenter
                             Text {
                                 textFormat: Text.PlainText
-                                text: "Program Guide"
-                                color: "white"
+                                text: qsTr("Program Guide")
+                                color: Theme.text
                                 font: Theme.font(13, true)
                             }
                             Text {
                                 visible: controller.selectedName.length > 0
                                 textFormat: Text.PlainText
-                                text: "Currently Watching"
+                                text: qsTr("Currently Watching")
                                 color: Theme.textDim
                                 font: Theme.font(10, false)
                             }
@@ -332,7 +332,7 @@ FocusScope {
                             width: pillRow.implicitWidth + 20
                             height: pillRow.implicitHeight + 10
                             radius: height / 2
-                            color: "#33E53935"
+                            color: Theme.liveFaint
                             Row {
                                 id: pillRow
                                 anchors.centerIn: parent
@@ -341,14 +341,14 @@ FocusScope {
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: 8
                                     height: 8
-                                    radius: 4
-                                    color: "#E53935"
+                                    radius: Sizes.radiusTag
+                                    color: Theme.live
                                 }
                                 Text {
                                     readonly property string name: controller.selectedName
                                     text: name.length > 12 ? name.substring(0, 12) + "..." : name
                                     textFormat: Text.PlainText
-                                    color: "white"
+                                    color: Theme.text
                                     font: Theme.font(10, true)
                                 }
                             }

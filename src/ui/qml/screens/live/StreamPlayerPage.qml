@@ -63,7 +63,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: "black"
+        color: Theme.videoBackground
     }
 
     // The picture, stretched to a box of the chosen aspect ratio.
@@ -82,7 +82,7 @@ FocusScope {
     // already drawn underneath.
     Rectangle {
         anchors.fill: parent
-        color: "black"
+        color: Theme.videoBackground
         visible: !page.playing
     }
 
@@ -95,13 +95,13 @@ FocusScope {
             anchors.horizontalCenter: parent.horizontalCenter
             size: Sizes.h(7)
             name: "warning"
-            color: "#EF5350"
+            color: Theme.errorTint
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             textFormat: Text.PlainText
-            text: "Failed To Open Stream"
-            color: "white"
+            text: qsTr("Failed To Open Stream")
+            color: Theme.text
             font: Theme.titleMedium
         }
     }
@@ -117,13 +117,13 @@ FocusScope {
             width: Sizes.h(5)
             height: Sizes.h(5)
             running: parent.visible
-            palette.dark: "#E53935"
+            palette.dark: Theme.live
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             textFormat: Text.PlainText
-            text: "Connecting..."
-            color: "white"
+            text: qsTr("Connecting...")
+            color: Theme.text
             font: Theme.titleMedium
         }
         Text {
@@ -159,10 +159,10 @@ FocusScope {
         Rectangle {
             anchors.fill: parent
             gradient: Gradient {
-                GradientStop { position: 0.0; color: "#99000000" }
+                GradientStop { position: 0.0; color: Theme.veil }
                 GradientStop { position: 0.25; color: "transparent" }
                 GradientStop { position: 0.75; color: "transparent" }
-                GradientStop { position: 1.0; color: "#99000000" }
+                GradientStop { position: 1.0; color: Theme.veil }
             }
         }
 
@@ -174,7 +174,7 @@ FocusScope {
             height: pillRow.implicitHeight + Sizes.h(1.6)
             width: pillRow.implicitWidth + Sizes.w(2)
             radius: height / 2
-            color: "#99000000"
+            color: Theme.veil
             Row {
                 id: pillRow
                 anchors.centerIn: parent
@@ -184,13 +184,13 @@ FocusScope {
                     width: 10
                     height: 10
                     radius: 5
-                    color: "#E53935"
+                    color: Theme.live
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     textFormat: Text.PlainText
-                    text: "Live"
-                    color: "#FF8A80"
+                    text: qsTr("Live")
+                    color: Theme.liveText
                     font: Theme.titleMedium
                 }
                 Text {
@@ -198,7 +198,7 @@ FocusScope {
                     width: Math.min(implicitWidth, page.width * 0.4)
                     text: page.channelName
                     textFormat: Text.PlainText
-                    color: "white"
+                    color: Theme.text
                     font: Theme.titleMedium
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -215,17 +215,17 @@ FocusScope {
                 id: aspectButton
                 objectName: "aspectButton"
                 icon: "expand"
-                restColor: "#66000000"
+                restColor: Theme.shade
                 onActivated: judge.changeAspectRatio()
                 ToolTip.visible: activeFocus || hover.hovered
-                ToolTip.text: "Change Aspect Ratio"
+                ToolTip.text: qsTr("Change Aspect Ratio")
                 HoverHandler { id: hover }
             }
             BrowseIconButton {
                 id: exitButton
                 objectName: "exitButton"
                 icon: "chevronRight"
-                restColor: "#66000000"
+                restColor: Theme.shade
                 onActivated: judge.exit()
             }
         }
@@ -235,7 +235,7 @@ FocusScope {
             objectName: "playPauseButton"
             anchors.centerIn: parent
             iconSize: Sizes.h(7)
-            restColor: "#66000000"
+            restColor: Theme.shade
             icon: judge.showsPause ? "pause" : "play"
             onActivated: judge.togglePlayPause()
         }
@@ -256,8 +256,8 @@ FocusScope {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 textFormat: Text.PlainText
-                text: "Prev"
-                color: "white"
+                text: qsTr("Prev")
+                color: Theme.text
                 font: Theme.headlineSmall
             }
             TapHandler { onTapped: judge.previous() }
@@ -273,8 +273,8 @@ FocusScope {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 textFormat: Text.PlainText
-                text: "Next"
-                color: "white"
+                text: qsTr("Next")
+                color: Theme.text
                 font: Theme.headlineSmall
             }
             BrowseIcon {

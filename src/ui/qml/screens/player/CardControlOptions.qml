@@ -14,13 +14,13 @@ FocusControl {
 
     Rectangle {
         anchors.fill: parent
-        radius: 10
+        radius: Sizes.radiusButton
         color: option.activeFocus ? Theme.focus : "transparent"
     }
     BrowseIcon {
         anchors.centerIn: parent
         name: option.icon
-        color: "white"
+        color: Theme.icon
         size: 18 * 1.5
     }
     Rectangle {
@@ -31,14 +31,14 @@ FocusControl {
         width: Math.max(height, badgeText.implicitWidth + 8)
         height: badgeText.implicitHeight + 4
         radius: height / 2
-        color: "#FF9800"
+        color: Theme.badge
         Text {
             id: badgeText
             objectName: "badgeText"
             anchors.centerIn: parent
             textFormat: Text.PlainText
             text: option.label
-            color: "black"
+            color: Theme.badgeText
             font: Theme.font(10, true)
         }
     }

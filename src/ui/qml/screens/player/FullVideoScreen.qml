@@ -19,7 +19,7 @@ Rectangle {
     readonly property alias controller: controller
     readonly property alias videoItem: video
 
-    color: "black"
+    color: Theme.videoBackground
 
     FullVideoController {
         id: controller
@@ -55,7 +55,7 @@ Rectangle {
         id: connectingView
         objectName: "connectingView"
         anchors.fill: parent
-        color: "black"
+        color: Theme.videoBackground
         visible: controller.status === FullVideoController.Connecting
         Column {
             anchors.centerIn: parent
@@ -65,13 +65,13 @@ Rectangle {
                 width: 36
                 height: 36
                 running: connectingView.visible
-                palette.dark: "#E53935"
+                palette.dark: Theme.live
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 textFormat: Text.PlainText
-                text: "Connecting..."
-                color: "white"
+                text: qsTr("Connecting...")
+                color: Theme.text
                 font: Theme.headlineSmall
             }
             Text {
@@ -91,7 +91,7 @@ Rectangle {
         id: failedView
         objectName: "failedView"
         anchors.fill: parent
-        color: "black"
+        color: Theme.videoBackground
         visible: controller.status === FullVideoController.Failed
         Column {
             anchors.centerIn: parent
@@ -99,14 +99,14 @@ Rectangle {
             BrowseIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "warning"
-                color: "#E53935"
+                color: Theme.live
                 size: Sizes.sp(48)
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 textFormat: Text.PlainText
-                text: "Failed To Open Stream"
-                color: "white"
+                text: qsTr("Failed To Open Stream")
+                color: Theme.text
                 font: Theme.headlineSmall
             }
             Text {

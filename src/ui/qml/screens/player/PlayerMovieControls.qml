@@ -58,7 +58,7 @@ FocusScope {
     function openTracks(audio) {
         const rows = audio ? controls.audioRows() : controls.subtitleRows()
         if (rows.length === 0) {
-            Notifications.show("Error", audio ? "No Audio Found :(" : "No Subtitle Found :(", "error")
+            Notifications.show(qsTr("Error"), audio ? qsTr("No Audio Found :(") : qsTr("No Subtitle Found :("), "error")
             return
         }
         dialogLoader.audio = audio
@@ -86,7 +86,7 @@ FocusScope {
         id: shownLayer
         objectName: "controlsLayer"
         anchors.fill: parent
-        color: "#66000000"
+        color: Theme.shade
         opacity: overlay.shown ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: overlay.shown ? 50 : 200 } }
@@ -97,7 +97,7 @@ FocusScope {
             anchors.right: parent.right
             anchors.top: parent.top
             height: 84
-            color: "#80000000"
+            color: Theme.veilLight
             BrowseIconButton {
                 id: backButton
                 objectName: "backButton"
@@ -142,7 +142,7 @@ FocusScope {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: 96
-            color: "#80000000"
+            color: Theme.veilLight
             RowLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 24
@@ -175,7 +175,7 @@ FocusScope {
                     objectName: "positionText"
                     textFormat: Text.PlainText
                     text: controls.positionText
-                    color: "white"
+                    color: Theme.text
                     font: Theme.font(12, false)
                 }
                 Slider {
@@ -201,12 +201,12 @@ FocusScope {
                         width: seekBar.availableWidth
                         height: 4
                         radius: 2
-                        color: "#55FFFFFF"
+                        color: Theme.sliderTrack
                         Rectangle {
                             width: seekBar.visualPosition * parent.width
                             height: parent.height
                             radius: 2
-                            color: "#E53935"
+                            color: Theme.live
                         }
                     }
                     handle: Rectangle {
@@ -214,15 +214,15 @@ FocusScope {
                         y: seekBar.topPadding + seekBar.availableHeight / 2 - height / 2
                         width: 16
                         height: 16
-                        radius: 8
-                        color: "#E53935"
+                        radius: Sizes.radiusRow
+                        color: Theme.live
                     }
                 }
                 Text {
                     objectName: "durationText"
                     textFormat: Text.PlainText
                     text: controls.durationText
-                    color: "white"
+                    color: Theme.text
                     font: Theme.font(12, false)
                 }
                 BrowseIconButton {
@@ -246,7 +246,7 @@ FocusScope {
             anchors.centerIn: parent
             icon: "close"
             iconSize: 64
-            restColor: "#99000000"
+            restColor: Theme.veil
             onActivated: overlay.leaveRequested()
         }
     }
@@ -265,8 +265,8 @@ FocusScope {
         property var rows: []
         property Item opener: null
         sourceComponent: PlayerTrackDialog {
-            heading: dialogLoader.audio ? "Select Audio" : "Select Subtitle" // qmllint disable
-            subheading: dialogLoader.audio ? "Choose Audio Track" : "Choose Subtitle Track" // qmllint disable
+            heading: dialogLoader.audio ? qsTr("Select Audio") : qsTr("Select Subtitle") // qmllint disable
+            subheading: dialogLoader.audio ? qsTr("Choose Audio Track") : qsTr("Choose Subtitle Track") // qmllint disable
             icon: dialogLoader.audio ? "audio" : "captions" // qmllint disable
             rows: dialogLoader.rows // qmllint disable
             onChosen: (id) => {

@@ -31,7 +31,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: "#99000000"
+        color: Theme.veil
         TapHandler {}
     }
 
@@ -40,9 +40,9 @@ FocusScope {
         anchors.centerIn: parent
         width: parent.width * 0.6
         height: Math.min(400, header.height + list.contentHeight + 32)
-        radius: 12
+        radius: Sizes.radiusBox
         color: Theme.dialogBackground
-        border.color: "#E53935"
+        border.color: Theme.live
         border.width: 1
 
         Item {
@@ -56,7 +56,7 @@ FocusScope {
                 id: headerIcon
                 anchors.verticalCenter: parent.verticalCenter
                 name: dialog.icon
-                color: "#E53935"
+                color: Theme.live
                 size: 28
             }
             Column {
@@ -66,7 +66,7 @@ FocusScope {
                 Text {
                     textFormat: Text.PlainText
                     text: dialog.heading
-                    color: "white"
+                    color: Theme.text
                     font: Theme.font(16, true)
                 }
                 Text {
@@ -87,14 +87,14 @@ FocusScope {
                 onActivated: dialog.dismissed()
                 Rectangle {
                     anchors.fill: parent
-                    radius: 8
-                    color: closeBox.activeFocus ? "#66E53935" : "transparent"
+                    radius: Sizes.radiusRow
+                    color: closeBox.activeFocus ? Theme.liveHighlight : "transparent"
                 }
                 BrowseIcon {
                     anchors.centerIn: parent
                     name: "close"
                     size: 20
-                    color: closeBox.activeFocus ? "white" : Theme.textDim
+                    color: closeBox.activeFocus ? Theme.icon : Theme.textDim
                 }
             }
         }
@@ -124,8 +124,8 @@ FocusScope {
                 onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(row.index, ListView.Contain)
                 Rectangle {
                     anchors.fill: parent
-                    radius: 8
-                    color: row.activeFocus ? "#66E53935" : "transparent"
+                    radius: Sizes.radiusRow
+                    color: row.activeFocus ? Theme.liveHighlight : "transparent"
                 }
                 Rectangle {
                     id: dot
@@ -134,8 +134,8 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 8
                     height: 8
-                    radius: 4
-                    color: row.isDisable ? "grey" : "#E53935"
+                    radius: Sizes.radiusTag
+                    color: row.isDisable ? Theme.textDisabled : Theme.live
                 }
                 Text {
                     anchors.left: dot.right
@@ -145,7 +145,7 @@ FocusScope {
                     text: row.modelData.label
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    color: row.isDisable ? "grey" : "white"
+                    color: row.isDisable ? Theme.textDisabled : Theme.text
                     font: Theme.font(14, false)
                 }
                 BrowseIcon {
@@ -154,7 +154,7 @@ FocusScope {
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
                     name: row.isDisable ? "noentry" : "next"
-                    color: row.isDisable ? "grey" : "white"
+                    color: row.isDisable ? Theme.textDisabled : Theme.icon
                     size: 18
                 }
             }

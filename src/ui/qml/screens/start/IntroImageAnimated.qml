@@ -61,7 +61,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             textFormat: Text.PlainText
             text: "Orvane Player".toUpperCase()
-            color: "white"
+            color: Theme.text
             font: Theme.font(22, true)
         }
     }

@@ -27,16 +27,16 @@ FocusScope {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             textFormat: Text.PlainText
-            text: "Watch The Future"
-            color: "white"
+            text: qsTr("Watch The Future")
+            color: Theme.text
             font: Theme.font(22, true)
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
-            text: "Enjoy Watching Your Favorite Contents \n Anytime And Anywhere You Like !!!".toUpperCase()
-            color: "white"
+            text: qsTr("Enjoy Watching Your Favorite Contents \n Anytime And Anywhere You Like !!!").toUpperCase()
+            color: Theme.text
             font: Theme.font(15, false)
             lineHeight: 1.3
         }
@@ -44,7 +44,7 @@ FocusScope {
     SignInButton {
         id: addUser
         objectName: "addUserButton"
-        label: "Add User"
+        label: qsTr("Add User")
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Orvane
 
 // A small flat icon drawn from a 24 × 24 outline, in one colour.
 Item {
@@ -7,7 +8,7 @@ Item {
     // "user", "lock", "link", "server", "gear", "heart", "history",
     // "forward", "back", "warning", "refresh", "broom", "play", "code"
     property string name: "user"
-    property color color: "white"
+    property color color: Theme.icon
     implicitWidth: 24
     implicitHeight: 24
 

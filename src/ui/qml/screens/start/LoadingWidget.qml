@@ -30,7 +30,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             textFormat: Text.PlainText
             text: "Orvane Player"
-            color: "white"
+            color: Theme.text
             font: Theme.displayLarge
         }
         Item {
@@ -49,7 +49,7 @@ Item {
                 visible: view.authState === AuthBloc.AuthFailed
                 textFormat: Text.PlainText
                 text: ""
-                color: "white"
+                color: Theme.text
             }
         }
     }

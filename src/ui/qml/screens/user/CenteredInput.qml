@@ -8,7 +8,7 @@ FocusControl {
     id: box
     property string label: ""
     property string iconName: "user"
-    property color iconColor: "white"
+    property color iconColor: Theme.icon
     property string text: ""
     property bool masked: false
 
@@ -37,16 +37,16 @@ FocusControl {
 
     Rectangle {
         anchors.fill: parent
-        radius: 12
-        color: "#33000000"
+        radius: Sizes.radiusBox
+        color: Theme.inputShade
         border.width: box.activeFocus ? 2 : 1
-        border.color: box.activeFocus ? box.iconColor : "#33FFFFFF"
+        border.color: box.activeFocus ? box.iconColor : Theme.outline
     }
     LineIcon {
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
-        width: 22; height: 22
+        width: Sizes.iconMedium; height: Sizes.iconMedium
         name: box.iconName
         color: box.iconColor
     }
@@ -61,7 +61,7 @@ FocusControl {
         textFormat: Text.PlainText
         text: box.text.length === 0 ? box.label
               : box.masked ? "\u2022".repeat(box.text.length) : box.text
-        color: box.text.length === 0 ? "#9E9E9E" : "white"
+        color: box.text.length === 0 ? Theme.textMuted : Theme.text
         font: box.text.length === 0 ? Theme.bodyMedium : Theme.headlineSmall
     }
 }

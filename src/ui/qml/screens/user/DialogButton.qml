@@ -13,17 +13,17 @@ FocusControl {
 
     Rectangle {
         anchors.fill: parent
-        radius: 10
-        color: button.activeFocus ? Theme.focus : (button.primary ? "#4D9E47FF" : "#1AFFFFFF")
+        radius: Sizes.radiusButton
+        color: button.activeFocus ? Theme.focus : (button.primary ? Theme.accentFill : Theme.glass)
         border.width: 1
-        border.color: button.activeFocus ? Theme.focus : "#40FFFFFF"
+        border.color: button.activeFocus ? Theme.focus : Theme.outlineStrong
     }
     Text {
         id: labelText
         anchors.centerIn: parent
         textFormat: Text.PlainText
         text: button.label
-        color: "white"
+        color: Theme.text
         font: Theme.titleMedium
     }
 }

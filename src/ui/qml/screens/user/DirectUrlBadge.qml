@@ -7,7 +7,7 @@ Rectangle {
     implicitWidth: badgeRow.implicitWidth + 24
     implicitHeight: badgeRow.implicitHeight + 12
     radius: height / 2
-    color: "#339E47FF"
+    color: Theme.accentFaint
     border.color: Theme.accent
     border.width: 1
     Row {
@@ -16,15 +16,15 @@ Rectangle {
         spacing: 8
         LineIcon {
             anchors.verticalCenter: parent.verticalCenter
-            width: 18; height: 18
+            width: Sizes.iconSmall; height: Sizes.iconSmall
             name: "link"
             color: Theme.accentLight
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
-            text: "Direct URL Connection"
-            color: "white"
+            text: qsTr("Direct URL Connection")
+            color: Theme.text
             font: Theme.font(13, false)
         }
     }

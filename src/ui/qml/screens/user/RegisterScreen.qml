@@ -23,7 +23,7 @@ FocusScope {
         id: controller
         authBloc: AuthBloc
         onSignedIn: Navigator.replaceNamed("/welcome")
-        onFailed: Notifications.show("Login Failed", form.loginFailedMessage(), "info")
+        onFailed: Notifications.show(qsTr("Login Failed"), form.loginFailedMessage(), "info")
     }
 
     Rectangle {
@@ -50,7 +50,7 @@ FocusScope {
                 anchors.centerIn: parent
                 width: 26; height: 26
                 name: "back"
-                color: "white"
+                color: Theme.icon
             }
         }
         FocusControl {
@@ -76,7 +76,7 @@ FocusScope {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     textFormat: Text.PlainText
-                    text: "Add M3U"
+                    text: qsTr("Add M3U")
                     color: Theme.accentLight
                     font: Theme.titleMedium
                 }
@@ -114,8 +114,8 @@ FocusScope {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 textFormat: Text.PlainText
-                text: "Sign In To Discover \n Movies & Series & Live TV \n And Enjoy With Orvane Player."
-                color: "white"
+                text: qsTr("Sign In To Discover \n Movies & Series & Live TV \n And Enjoy With Orvane Player.")
+                color: Theme.text
                 font: Theme.headlineSmall
                 lineHeight: 1.2
             }
@@ -123,7 +123,7 @@ FocusScope {
                 id: userField
                 objectName: "userField"
                 width: parent.width
-                placeholderText: "Username"
+                placeholderText: qsTr("Username")
                 iconName: "user"
                 text: form.userName
                 onTextEdited: form.editField(SignInForm.UserNameField, text)
@@ -132,7 +132,7 @@ FocusScope {
                 id: passwordField
                 objectName: "passwordField"
                 width: parent.width
-                placeholderText: "Password"
+                placeholderText: qsTr("Password")
                 iconName: "lock"
                 echoMode: TextInput.Password
                 text: form.password
@@ -142,9 +142,9 @@ FocusScope {
                 id: serverField
                 objectName: "serverField"
                 width: parent.width
-                placeholderText: form.directMode ? "Server URL" : "Server Name"
+                placeholderText: form.directMode ? qsTr("Server URL") : qsTr("Server Name")
                 iconName: form.directMode ? "link" : "server"
-                iconColor: form.directMode ? Theme.accent : "white"
+                iconColor: form.directMode ? Theme.accent : Theme.icon
                 text: form.server
                 onTextEdited: form.editField(SignInForm.ServerField, text)
             }
@@ -153,13 +153,13 @@ FocusScope {
                 visible: form.directMode
             }
             SignInLink {
-                text: "By Registering, You Agree To Our "
-                linkText: "Privacy Policy."
+                text: qsTr("By Registering, You Agree To Our ")
+                linkText: qsTr("Privacy Policy.")
                 onLinkActivated: Qt.openUrlExternally(DeviceInfo.vendorPage("/privacy.html"))
             }
             SignInLink {
-                text: "You Need Help ? "
-                linkText: "Contact Us Now !!!"
+                text: qsTr("You Need Help ? ")
+                linkText: qsTr("Contact Us Now !!!")
                 onLinkActivated: Qt.openUrlExternally(DeviceInfo.vendorPage("/contact.html"))
             }
         }
@@ -168,7 +168,7 @@ FocusScope {
     SignInButton {
         id: addUser
         objectName: "addUserButton"
-        label: "Add User"
+        label: qsTr("Add User")
         busy: controller.loading
         anchors.left: parent.left
         anchors.right: parent.right
@@ -189,10 +189,10 @@ FocusScope {
     SignInTextDialog {
         id: m3uDialog
         objectName: "m3uDialog"
-        title: "Paste Your M3U Link"
-        hint: "http://line.example.tv:8080/get.php?username=x&password=x"
+        title: qsTr("Paste Your M3U Link")
+        hint: qsTr("http://line.example.tv:8080/get.php?username=x&password=x")
         fieldWidth: 500
-        okLabel: "Save"
+        okLabel: qsTr("Save")
         closeOnOk: false
         // Cancel empties the field; otherwise it keeps its text between openings.
         onCancelled: m3uDialog.text = ""

@@ -30,7 +30,7 @@ FocusScope {
         onSignedIn: Navigator.replaceNamed("/welcome")
         onFailed: (message) => {
             console.debug(message)
-            Notifications.show("Login Failed", form.loginFailedMessage(), "info")
+            Notifications.show(qsTr("Login Failed"), form.loginFailedMessage(), "info")
         }
         onLoadingChanged: if (!loading) Qt.callLater(screen._restoreFocus) // qmllint disable
     }
@@ -43,7 +43,7 @@ FocusScope {
 
     function _openKeyboard(box, typed) {
         _editing = box
-        keyboardDialog.title = "Enter " + box.label
+        keyboardDialog.title = qsTr("Enter %1").arg(box.label)
         keyboardDialog.hint = box.label
         keyboardDialog.masked = box.masked
         keyboardDialog.openWith(box.text + (typed || ""))
@@ -101,8 +101,8 @@ FocusScope {
                 width: Math.min(Sizes.w(70), Math.max(500, Sizes.w(45)))
                 height: cardColumn.implicitHeight + 48
                 radius: 20
-                color: "#D9262435"
-                border.color: "#33BE7DFB"
+                color: Theme.signInCard
+                border.color: Theme.focusFaint
                 border.width: 1
 
                 Column {
@@ -127,8 +127,8 @@ FocusScope {
                             onActivated: m3uDialog.openWith("")
                             Rectangle {
                                 anchors.fill: parent
-                                radius: 10
-                                color: addM3u.activeFocus ? "#409E47FF" : "#1AFFFFFF"
+                                radius: Sizes.radiusButton
+                                color: addM3u.activeFocus ? Theme.accentFocusFill : Theme.glass
                             }
                             Row {
                                 id: m3uRow
@@ -136,15 +136,15 @@ FocusScope {
                                 spacing: 6
                                 LineIcon {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    width: 18; height: 18
+                                    width: Sizes.iconSmall; height: Sizes.iconSmall
                                     name: "link"
                                     color: Theme.accentLight
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
                                     textFormat: Text.PlainText
-                                    text: "Add M3U"
-                                    color: "white"
+                                    text: qsTr("Add M3U")
+                                    color: Theme.text
                                     font: Theme.font(13, true)
                                 }
                             }
@@ -154,7 +154,7 @@ FocusScope {
                             anchors.centerIn: parent
                             textFormat: Text.PlainText
                             text: "Orvane Player"
-                            color: "white"
+                            color: Theme.text
                             font: Theme.headlineMedium
                         }
                     }
@@ -169,9 +169,9 @@ FocusScope {
                         objectName: "userBox"
                         width: parent.width
                         height: 55
-                        label: "Username"
+                        label: qsTr("Username")
                         iconName: "user"
-                        iconColor: "white"
+                        iconColor: Theme.icon
                         text: form.userName
                         onActivated: screen._openKeyboard(userBox)
                         onTyped: (text) => screen._openKeyboard(userBox, text)
@@ -182,9 +182,9 @@ FocusScope {
                         objectName: "passwordBox"
                         width: parent.width
                         height: 55
-                        label: "Password"
+                        label: qsTr("Password")
                         iconName: "lock"
-                        iconColor: "white"
+                        iconColor: Theme.icon
                         masked: true
                         text: form.password
                         onActivated: screen._openKeyboard(passwordBox)
@@ -196,9 +196,9 @@ FocusScope {
                         objectName: "serverBox"
                         width: parent.width
                         height: 55
-                        label: form.directMode ? "Server URL" : "Server Name"
+                        label: form.directMode ? qsTr("Server URL") : qsTr("Server Name")
                         iconName: form.directMode ? "link" : "server"
-                        iconColor: form.directMode ? Theme.accent : "white"
+                        iconColor: form.directMode ? Theme.accent : Theme.icon
                         text: form.server
                         onActivated: screen._openKeyboard(serverBox)
                         onTyped: (text) => screen._openKeyboard(serverBox, text)
@@ -209,7 +209,7 @@ FocusScope {
                         objectName: "loginButton"
                         width: parent.width
                         height: 55
-                        label: "Login"
+                        label: qsTr("Login")
                         onActivated: form.login()
                     }
                 }
@@ -234,9 +234,9 @@ FocusScope {
     SignInTextDialog {
         id: m3uDialog
         objectName: "m3uDialog"
-        title: "Paste M3U Link"
+        title: qsTr("Paste M3U Link")
         showLinkIcon: true
-        hint: "http://line.example.tv:8080/get.php?username=x&password=x"
+        hint: qsTr("http://line.example.tv:8080/get.php?username=x&password=x")
         fieldWidth: 500
         onClosedWith: (text) => {
             if (text !== undefined && text.length > 0)

@@ -12,7 +12,7 @@ FocusControl {
 
     Rectangle {
         anchors.fill: parent
-        radius: 12
+        radius: Sizes.radiusBox
         gradient: Theme.accentGradient
     }
     Text {
@@ -20,7 +20,7 @@ FocusControl {
         visible: !button.busy
         textFormat: Text.PlainText
         text: button.label
-        color: "white"
+        color: Theme.text
         font: Theme.headlineSmall
     }
     Row {
@@ -34,7 +34,7 @@ FocusControl {
                 id: dot
                 required property int index
                 width: 10; height: 10; radius: 5
-                color: "white"
+                color: Theme.icon
                 SequentialAnimation on opacity {
                     running: dot.visible
                     loops: Animation.Infinite

@@ -19,7 +19,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         textFormat: Text.PlainText
         text: line.text
-        color: "#CCFFFFFF"
+        color: Theme.textSoft
         font: Theme.font(13, false)
     }
     FocusControl {

@@ -13,7 +13,7 @@ Popup {
     property string hint: ""
     property bool masked: false
     property real fieldWidth: 400
-    property string okLabel: "OK"
+    property string okLabel: qsTr("OK")
     // Keep the dialog open after OK (the pointer M3U dialog decides itself).
     property bool closeOnOk: true
     property alias text: field.text
@@ -33,11 +33,11 @@ Popup {
     padding: 28
 
     background: Rectangle {
-        radius: 16
+        radius: Sizes.radiusPanel
         color: Theme.dialogBackground
-        border.color: "#40BE7DFB"
+        border.color: Theme.focusOutline
     }
-    Overlay.modal: Rectangle { color: "#99000000" }
+    Overlay.modal: Rectangle { color: Theme.veil }
 
     function openWith(initialText) {
         field.text = initialText || ""
@@ -79,7 +79,7 @@ Popup {
                 LineIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: dialog.showLinkIcon
-                    width: 22; height: 22
+                    width: Sizes.iconMedium; height: Sizes.iconMedium
                     name: "link"
                     color: Theme.accentLight
                 }
@@ -87,30 +87,22 @@ Popup {
                     objectName: "dialogTitle"
                     textFormat: Text.PlainText
                     text: dialog.title
-                    color: "white"
+                    color: Theme.text
                     font: Theme.headlineMedium
                 }
             }
-            TextField {
+            TextBox {
                 id: field
                 objectName: "dialogField"
                 width: dialog.fieldWidth
                 placeholderText: dialog.hint
-                placeholderTextColor: "#8A8797"
                 echoMode: dialog.masked ? TextInput.Password : TextInput.Normal
-                passwordCharacter: "\u2022"
-                color: "white"
-                font: Theme.bodyMedium
+                cornerRadius: Sizes.radiusButton
+                outline: Theme.outlineStrong
                 leftPadding: 14
                 rightPadding: 14
                 topPadding: 12
                 bottomPadding: 12
-                background: Rectangle {
-                    radius: 10
-                    color: "#1AFFFFFF"
-                    border.width: field.activeFocus ? 2 : 1
-                    border.color: field.activeFocus ? Theme.focus : "#40FFFFFF"
-                }
                 onAccepted: dialog.accept()
             }
             Row {
@@ -118,7 +110,7 @@ Popup {
                 spacing: 14
                 DialogButton {
                     objectName: "dialogCancel"
-                    label: "Cancel"
+                    label: qsTr("Cancel")
                     onActivated: dialog.reject()
                 }
                 DialogButton {

@@ -53,14 +53,14 @@ Item {
         Text {
             textFormat: Text.PlainText
             text: "Orvane Player"
-            color: "white"
+            color: Theme.text
             font: Theme.headlineMedium
         }
         Rectangle {
             objectName: "barRule"
             Layout.preferredWidth: 1
             Layout.preferredHeight: 32
-            color: "#66FFFFFF"
+            color: Theme.rule
         }
         Image {
             objectName: "sectionPicture"
@@ -74,25 +74,20 @@ Item {
             Layout.fillWidth: true
             Layout.preferredWidth: 0
         }
-        TextField {
+        TextBox {
             id: field
             objectName: "searchField"
             visible: bar.searchOpen
             Layout.fillWidth: true
             Layout.preferredWidth: 0
             Layout.preferredHeight: Sizes.h(6.5)
-            placeholderText: "Search Now..."
-            placeholderTextColor: "#99FFFFFF"
-            color: "white"
-            font: Theme.bodyMedium
+            placeholderText: qsTr("Search Now...")
+            placeholderTextColor: Theme.textFaint
+            cornerRadius: height / 2
+            fill: Theme.outline
+            outline: Theme.searchOutline
             leftPadding: 16
             selectByMouse: true
-            background: Rectangle {
-                radius: height / 2
-                color: "#33FFFFFF"
-                border.width: field.activeFocus ? 2 : 1
-                border.color: field.activeFocus ? Theme.focus : "#55FFFFFF"
-            }
             onTextChanged: {
                 if (bar.searchOpen && bar._hasSearch)
                     bar.searchAction(text) // qmllint disable

@@ -7,7 +7,7 @@ Rectangle {
     id: badge
     property string text: ""
     property bool live: false
-    readonly property color tintColor: live ? "#E53935" : Theme.accent
+    readonly property color tintColor: live ? Theme.live : Theme.accent
 
     implicitWidth: content.implicitWidth + Sizes.w(2)
     implicitHeight: content.implicitHeight + Sizes.h(1.6)
@@ -25,14 +25,14 @@ Rectangle {
             visible: badge.live
             size: countText.font.pixelSize
             name: "tv"
-            color: badge.live ? "#FF8A80" : "white"
+            color: badge.live ? Theme.liveText : Theme.icon
         }
         Text {
             id: countText
             objectName: "countText"
             textFormat: Text.PlainText
             text: badge.text
-            color: badge.live ? "#FF8A80" : Theme.accentLight
+            color: badge.live ? Theme.liveText : Theme.accentLight
             font: Theme.titleMedium
         }
     }

@@ -4,7 +4,7 @@ import Orvane
 // One icon of BrowseIcons at a given size and colour.
 Image {
     property string name: ""
-    property color color: "white"
+    property color color: Theme.icon
     property bool filled: false
     property real size: 24
 

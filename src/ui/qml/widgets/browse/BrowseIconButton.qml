@@ -9,7 +9,7 @@ FocusControl {
     // A name of LineIcon, drawn instead of icon when set.
     property string lineIcon: ""
     property bool filled: false
-    property color iconColor: "white"
+    property color iconColor: Theme.icon
     property color restColor: "transparent"
     property real iconSize: 26
 
@@ -24,7 +24,7 @@ FocusControl {
         // A coloured button shows its focus with a ring as well: its own
         // colour is close to the focus colour.
         border.width: button.activeFocus && button.restColor.a > 0 ? 3 : 0
-        border.color: "white"
+        border.color: Theme.icon
     }
     BrowseIcon {
         anchors.centerIn: parent

@@ -5,7 +5,7 @@ import Orvane
 Column {
     id: view
     property string icon: "empty"
-    property color tint: "#9E9E9E"
+    property color tint: Theme.textMuted
     property string heading: ""
     property string line: ""
 

@@ -12,8 +12,8 @@ FocusControl {
 
     Rectangle {
         anchors.fill: parent
-        radius: 12
-        color: tile.activeFocus ? Theme.focus : "#2EFFFFFF"
+        radius: Sizes.radiusBox
+        color: tile.activeFocus ? Theme.focus : Theme.tileBackground
     }
     CardNetworkImage {
         id: poster
@@ -39,7 +39,7 @@ FocusControl {
         // Only a usable name is shown: a series read without one holds the
         // text "null", which is no title.
         text: typeof tile.name === "string" && tile.name.toLowerCase() !== "null" ? tile.name : ""
-        color: "white"
+        color: Theme.text
         font: Theme.font(13, true)
         elide: Text.ElideRight
         maximumLineCount: 1

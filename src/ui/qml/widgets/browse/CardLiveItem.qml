@@ -11,10 +11,10 @@ FocusControl {
 
     Rectangle {
         anchors.fill: parent
-        radius: 12
-        color: tile.activeFocus ? Theme.focus : "#2EFFFFFF"
+        radius: Sizes.radiusBox
+        color: tile.activeFocus ? Theme.focus : Theme.tileBackground
         border.width: 1
-        border.color: tile.activeFocus ? Theme.focus : "#1FFFFFFF"
+        border.color: tile.activeFocus ? Theme.focus : Theme.glassRaised
     }
     Row {
         anchors.fill: parent
@@ -26,14 +26,14 @@ FocusControl {
             anchors.verticalCenter: parent.verticalCenter
             size: Math.min(40, tile.height * 0.5)
             name: "tv"
-            color: "white"
+            color: Theme.icon
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - tvIcon.width - parent.spacing
             textFormat: Text.PlainText
             text: tile.name
-            color: "white"
+            color: Theme.text
             font: Theme.headlineSmall
             elide: Text.ElideRight
             maximumLineCount: 1

@@ -30,7 +30,7 @@ Item {
             anchors.centerIn: parent
             size: root.placeholderSize
             name: root.placeholderIcon
-            color: "#9E9E9E"
+            color: Theme.textMuted
         }
     }
     Image {

@@ -16,9 +16,9 @@ Rectangle {
     readonly property alias toggle: toggle
 
     implicitHeight: content.implicitHeight + 28
-    radius: 14
-    color: "#1FFFFFFF"
-    border.color: "#26FFFFFF"
+    radius: Sizes.radiusCard
+    color: Theme.glassRaised
+    border.color: Theme.glassStrong
     border.width: 1
 
     Column {
@@ -32,7 +32,7 @@ Rectangle {
             width: chip.implicitWidth + 20
             height: chip.implicitHeight + 10
             radius: height / 2
-            color: "#339E47FF"
+            color: Theme.accentFaint
             Row {
                 id: chip
                 anchors.centerIn: parent
@@ -60,7 +60,7 @@ Rectangle {
             wrapMode: Text.Wrap
             maximumLineCount: card.expandable && !card.expanded ? 4 : 100000
             elide: Text.ElideRight
-            color: "white"
+            color: Theme.text
             font: Theme.font(11, false)
         }
         FocusControl {
@@ -70,7 +70,7 @@ Rectangle {
             width: toggleRow.implicitWidth + 24
             height: toggleRow.implicitHeight + 12
             showFocusFrame: false
-            readonly property color tint: card.expanded ? "#FF5722" : "#4CAF50"
+            readonly property color tint: card.expanded ? Theme.collapseTint : Theme.expandTint
             onActivated: card.expanded = !card.expanded
 
             Rectangle {
@@ -96,7 +96,7 @@ Rectangle {
                     objectName: "toggleText"
                     anchors.verticalCenter: parent.verticalCenter
                     textFormat: Text.PlainText
-                    text: card.expanded ? "Show Less" : "Show More"
+                    text: card.expanded ? qsTr("Show Less") : qsTr("Show More")
                     color: toggle.tint
                     font: Theme.font(10, toggle.activeFocus)
                 }

@@ -16,9 +16,9 @@ Column {
     Rectangle {
         width: root.width
         height: Sizes.h(55)
-        radius: 16
-        color: "#1AFFFFFF"
-        border.color: "#33FFFFFF"
+        radius: Sizes.radiusPanel
+        color: Theme.glass
+        border.color: Theme.outline
         border.width: 1
         clip: true
 
@@ -29,10 +29,10 @@ Column {
         }
         Rectangle {
             anchors.fill: parent
-            radius: 16
+            radius: Sizes.radiusPanel
             gradient: Gradient {
                 GradientStop { position: 0.55; color: "transparent" }
-                GradientStop { position: 1; color: "#CC000000" }
+                GradientStop { position: 1; color: Theme.pictureFade }
             }
         }
         Rectangle {
@@ -48,8 +48,8 @@ Column {
                 id: fhd
                 anchors.centerIn: parent
                 textFormat: Text.PlainText
-                text: "FHD"
-                color: "white"
+                text: qsTr("FHD")
+                color: Theme.text
                 font: Theme.font(10, true)
             }
         }
@@ -70,7 +70,7 @@ Column {
                     anchors.fill: parent
                     size: parent.width
                     name: "star"
-                    color: star.modelData === 0 ? "#66FFFFFF" : "#FFC107"
+                    color: star.modelData === 0 ? Theme.ratingStarEmpty : Theme.ratingStar
                     filled: star.modelData === 2
                 }
                 // The half star: the filled star's left half over the outline.
@@ -84,7 +84,7 @@ Column {
                         height: star.height
                         size: star.width
                         name: "star"
-                        color: "#FFC107"
+                        color: Theme.ratingStar
                         filled: true
                     }
                 }
@@ -96,7 +96,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         text: root.ratingText
         textFormat: Text.PlainText
-        color: "white"
+        color: Theme.text
         font: Theme.font(14, true)
     }
 }

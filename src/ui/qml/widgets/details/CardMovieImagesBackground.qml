@@ -58,8 +58,8 @@ Item {
         anchors.fill: parent
         gradient: Gradient {
             orientation: Gradient.Vertical
-            GradientStop { position: 0; color: "#2A2340" }
-            GradientStop { position: 1; color: "#0E0B16" }
+            GradientStop { position: 0; color: Theme.posterStart }
+            GradientStop { position: 1; color: Theme.posterEnd }
         }
     }
 
@@ -122,8 +122,8 @@ Item {
         visible: root._list.length > 0
         gradient: Gradient {
             orientation: Gradient.Vertical
-            GradientStop { position: 0; color: "#80120E1C" }
-            GradientStop { position: 1; color: "#FF120E1C" }
+            GradientStop { position: 0; color: Theme.backdropFadeStart }
+            GradientStop { position: 1; color: Theme.backdropFadeEnd }
         }
     }
 

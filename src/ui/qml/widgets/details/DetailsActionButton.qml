@@ -14,10 +14,10 @@ FocusControl {
 
     Rectangle {
         anchors.fill: parent
-        radius: 14
+        radius: Sizes.radiusCard
         gradient: button.primary ? Theme.accentGradient : null
-        color: button.primary ? "transparent" : "#26FFFFFF"
-        border.color: button.primary ? "transparent" : "#4DFFFFFF"
+        color: button.primary ? "transparent" : Theme.glassStrong
+        border.color: button.primary ? "transparent" : Theme.outlineBright
         border.width: 1
     }
     Row {
@@ -27,14 +27,14 @@ FocusControl {
             anchors.verticalCenter: parent.verticalCenter
             size: 22
             name: button.icon
-            color: "white"
+            color: Theme.icon
             filled: true
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
             text: button.label
-            color: "white"
+            color: Theme.text
             font: Theme.font(12, true)
         }
     }

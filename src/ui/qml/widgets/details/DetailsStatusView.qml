@@ -9,7 +9,7 @@ Item {
     property string kind: "loading"
     property string loadingText: ""
     property string errorHeading: ""
-    readonly property string errorLine: "Please Check Your Internet Connection\nAnd Try Again."
+    readonly property string errorLine: qsTr("Please Check Your Internet Connection\nAnd Try Again.")
 
     Rectangle {
         objectName: "loadingView"
@@ -17,8 +17,8 @@ Item {
         anchors.centerIn: parent
         width: loadingColumn.implicitWidth + 64
         height: loadingColumn.implicitHeight + 48
-        radius: 18
-        color: "#33FFFFFF"
+        radius: Sizes.radiusDialog
+        color: Theme.outline
         Column {
             id: loadingColumn
             anchors.centerIn: parent
@@ -31,7 +31,7 @@ Item {
                 objectName: "loadingText"
                 textFormat: Text.PlainText
                 text: root.loadingText
-                color: "white"
+                color: Theme.text
                 font: Theme.font(12, true)
             }
         }
@@ -43,9 +43,9 @@ Item {
         anchors.centerIn: parent
         width: errorColumn.implicitWidth + 80
         height: errorColumn.implicitHeight + 56
-        radius: 18
-        color: "#26000000"
-        border.color: "#E53935"
+        radius: Sizes.radiusDialog
+        color: Theme.shadeFaint
+        border.color: Theme.live
         border.width: 2
         Column {
             id: errorColumn
@@ -56,12 +56,12 @@ Item {
                 width: 64
                 height: 64
                 radius: 32
-                color: "#33E53935"
+                color: Theme.liveFaint
                 BrowseIcon {
                     anchors.centerIn: parent
                     size: 34
                     name: "warning"
-                    color: "#E53935"
+                    color: Theme.live
                 }
             }
             Text {
@@ -69,7 +69,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 textFormat: Text.PlainText
                 text: root.errorHeading
-                color: "#E53935"
+                color: Theme.live
                 font: Theme.font(14, true)
             }
             Text {
@@ -78,7 +78,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 textFormat: Text.PlainText
                 text: root.errorLine
-                color: "#CCFFFFFF"
+                color: Theme.textSoft
                 font: Theme.font(11, false)
             }
         }

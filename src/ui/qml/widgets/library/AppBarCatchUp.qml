@@ -3,7 +3,7 @@ import Orvane
 
 AppBarLibrary {
     objectName: "AppBarCatchUp"
-    title: "Catch Up"
+    title: qsTr("Catch Up")
     iconName: "refresh"
     clearable: true
 }

@@ -3,6 +3,6 @@ import Orvane
 
 AppBarLibrary {
     objectName: "AppBarFav"
-    title: "Favourites"
+    title: qsTr("Favourites")
     iconName: "heart"
 }

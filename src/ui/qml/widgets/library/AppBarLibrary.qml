@@ -30,20 +30,20 @@ Item {
             objectName: "barTitle"
             textFormat: Text.PlainText
             text: bar.title
-            color: "white"
+            color: Theme.text
             font: Theme.headlineMedium
         }
         Rectangle {
             objectName: "barRule"
             Layout.preferredWidth: 1
             Layout.preferredHeight: Sizes.h(8)
-            color: "#66FFFFFF"
+            color: Theme.rule
         }
         LineIcon {
             Layout.preferredWidth: 32
             Layout.preferredHeight: 32
             name: bar.iconName
-            color: "white"
+            color: Theme.icon
         }
         Item {
             Layout.fillWidth: true

@@ -3,6 +3,6 @@ import Orvane
 
 AppBarLibrary {
     objectName: "AppBarSettings"
-    title: "Settings"
+    title: qsTr("Settings")
     iconName: "gear"
 }

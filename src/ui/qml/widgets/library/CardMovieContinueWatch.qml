@@ -22,7 +22,7 @@ Item {
         anchors.top: parent.top
         anchors.bottom: titleText.top
         anchors.bottomMargin: 8
-        radius: 10
+        radius: Sizes.radiusButton
         color: Theme.placeholder
         clip: true
 
@@ -56,7 +56,7 @@ Item {
                 onActivated: card.play()
                 Rectangle {
                     anchors.fill: parent
-                    color: playLayer.activeFocus ? "#66BE7DFB" : "#59000000"
+                    color: playLayer.activeFocus ? Theme.focusFill : Theme.shadeMedium
                     border.width: playLayer.activeFocus ? 3 : 0
                     border.color: Theme.focus
                 }
@@ -65,13 +65,13 @@ Item {
                     width: Sizes.sp(34)
                     height: width
                     radius: width / 2
-                    color: playLayer.activeFocus ? Theme.focus : "#99000000"
+                    color: playLayer.activeFocus ? Theme.focus : Theme.veil
                     LineIcon {
                         anchors.centerIn: parent
                         width: parent.width * 0.6
                         height: width
                         name: "play"
-                        color: "white"
+                        color: Theme.icon
                     }
                 }
             }
@@ -96,7 +96,7 @@ Item {
                 visible: bar.filled < 100
                 width: bar.width * (100 - bar.filled) / 100
                 height: bar.height
-                color: "#9E9E9E"
+                color: Theme.textMuted
             }
         }
     }
@@ -108,7 +108,7 @@ Item {
         anchors.bottom: parent.bottom
         text: typeof card.title === "string" ? card.title : ""
         textFormat: Text.PlainText
-        color: "white"
+        color: Theme.text
         font: Theme.titleMedium
         elide: Text.ElideRight
         maximumLineCount: 1

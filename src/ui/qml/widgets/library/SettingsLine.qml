@@ -22,7 +22,7 @@ Row {
         width: Math.min(implicitWidth, line.maxWidth - lineIcon.width - line.spacing)
         text: line.text
         textFormat: Text.PlainText
-        color: "white"
+        color: Theme.text
         font.family: Theme.fontFamily
         font.pixelSize: Sizes.w(2)
         elide: Text.ElideRight
