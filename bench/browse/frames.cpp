@@ -34,6 +34,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <functional>
 #include <ctime>
 #include <cstdio>
 #include <vector>
@@ -192,7 +193,7 @@ int main(int argc, char *argv[])
     });
     ticker.start(1);
 
-    const auto runFor = [&](Phase &phase, int ms) {
+    const auto runUntil = [&](Phase &phase, const std::function<bool()> &done) {
         current = &phase;
         lastGuiFrame = -1;
         {
@@ -201,49 +202,45 @@ int main(int argc, char *argv[])
             lastFrame = -1;
         }
         lastTick = tickClock.nsecsElapsed();
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
+        while (!done())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         current = nullptr;
         QMutexLocker lock(&presentedLock);
         phase.presented = presented;
+    };
+    const auto runFor = [&](Phase &phase, int ms) {
+        QElapsedTimer t;
+        t.start();
+        runUntil(phase, [&] { return t.elapsed() >= ms; });
     };
 
     Phase warm{"warm-up"}, idle{"idle, grid not open"}, load{"open while the list arrives"},
         scroll{"scroll 100 rows in 4 s"}, back{"end, then back to top"};
     runFor(warm, 500);
     runFor(idle, 2000);
-    QVariant opened;
-    QElapsedTimer loadClock;
-    loadClock.start();
-    QMetaObject::invokeMethod(window, "open", Q_RETURN_ARG(QVariant, opened));
-    QObject *screen = window->findChild<QObject *>(u"MovieChannels"_s);
-    if (!screen)
-        return 4;
-    grid = screen->findChild<QQuickItem *>(u"grid"_s);
-    // The load phase lasts from the opening to the success state, then half a
-    // second more for the first tiles and their posters.
+    // The load phase lasts from the opening (inside the phase, so that the
+    // push's own frame counts) to the success state, then half a second more
+    // for the first tiles and their posters.
+    QObject *screen = nullptr;
     qint64 loadedAt = -1;
+    QElapsedTimer loadClock;
     QObject::connect(channels, &orvane::ChannelsBloc::stateChanged, channels, [&] {
         if (channels->state() == orvane::ChannelsBloc::ChannelsMovieSuccess && loadedAt < 0)
             loadedAt = loadClock.elapsed();
     });
-    {
-        current = &load;
-        lastGuiFrame = -1;
-        {
-            QMutexLocker lock(&presentedLock);
-            presented.clear();
-            lastFrame = -1;
-        }
-        lastTick = tickClock.nsecsElapsed();
-        while ((loadedAt < 0 || loadClock.elapsed() < loadedAt + 500) && loadClock.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        current = nullptr;
-        QMutexLocker lock(&presentedLock);
-        load.presented = presented;
-    }
+    QTimer::singleShot(0, window, [&] {
+        loadClock.start();
+        QVariant opened;
+        QMetaObject::invokeMethod(window, "open", Q_RETURN_ARG(QVariant, opened));
+        screen = window->findChild<QObject *>(u"MovieChannels"_s);
+        grid = screen ? screen->findChild<QQuickItem *>(u"grid"_s) : nullptr;
+    });
+    runUntil(load, [&] {
+        return loadClock.isValid()
+            && (!grid || (loadedAt >= 0 && loadClock.elapsed() >= loadedAt + 500) || loadClock.elapsed() >= 60000);
+    });
+    if (!grid)
+        return 4;
     if (loadedAt < 0)
         return 5;
     std::printf("list arrived after %lld ms; shown titles: %d\n", static_cast<long long>(loadedAt),
