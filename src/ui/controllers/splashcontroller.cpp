@@ -9,6 +9,9 @@ SplashController::SplashController(QObject *parent)
     : QObject(parent)
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire up to 5% early; the splash's wait is a promise
+    // to the viewer (and to the start screens' timings), so it never ends early.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         qCDebug(lcUi) << "splash: going to" << m_target;
         Q_EMIT navigate(m_target);
