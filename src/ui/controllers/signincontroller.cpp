@@ -9,6 +9,9 @@ SignInController::SignInController(QObject *parent)
     : QObject(parent)
 {
     m_focusTimer.setSingleShot(true);
+    // Both waits are there for the screen to settle first: a coarse timer could
+    // end each up to 5% early.
+    m_focusTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_focusTimer, &QTimer::timeout, this, [this] {
         if (m_focusStep == 1) {
             m_focusStep = 2;
