@@ -63,12 +63,23 @@ double threadCpuMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-void line(const char *what, std::vector<double> v)
+// The value below which the share q of the sorted values lies.
+double quantile(const std::vector<double> &sorted, double q)
+{
+    return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))];
+}
+
+std::vector<double> sorted(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    const auto at = [&](double q) { return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(q * double(v.size())))]; };
-    std::printf("    %-34s n %5zu  median %6.1f  p99 %6.1f  max %6.1f ms\n", what, v.size(), at(0.5), at(0.99),
-                v.empty() ? 0.0 : v.back());
+    return v;
+}
+
+void line(const char *what, const std::vector<double> &values)
+{
+    const std::vector<double> v = sorted(values);
+    std::printf("    %-34s n %5zu  median %6.1f  p99 %6.1f  max %6.1f ms\n", what, v.size(), quantile(v, 0.5),
+                quantile(v, 0.99), quantile(v, 1.0));
 }
 
 void report(const Phase &p)
@@ -270,12 +281,8 @@ int main(int argc, char *argv[])
     report(load);
     report(scroll);
     report(back);
-    const auto p99 = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(0.99 * double(v.size())))];
-    };
-    const double idleP99 = p99(idle.presented);
-    const double loadP99 = p99(load.presented);
+    const double idleP99 = quantile(sorted(idle.presented), 0.99);
+    const double loadP99 = quantile(sorted(load.presented), 0.99);
     std::printf("p99 frame interval: idle %.1f ms, while the list arrives %.1f ms (%.2fx idle)\n", idleP99, loadP99,
                 idleP99 > 0 ? loadP99 / idleP99 : 0.0);
     simProcess.kill();
