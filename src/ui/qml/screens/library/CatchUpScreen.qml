@@ -8,6 +8,8 @@ FocusScope {
     id: screen
     objectName: "CatchUpScreen"
 
+    LibraryOpen { id: opener }
+
     property alias currentTab: tabs.currentIndex
     readonly property bool _series: tabs.currentIndex === 1
     readonly property var _list: _series ? WatchingCubit.series : WatchingCubit.movies
@@ -22,8 +24,8 @@ FocusScope {
     function _replay(series, index) {
         const entry = (series ? WatchingCubit.series : WatchingCubit.movies).get(index)
         catchUp.opening(series, entry)
-        LibraryOpen.player(entry.stream, catchUp.playerTitle(series, index, entry.title), false,
-                           entry.sliderValue, (result) => catchUp.closed(series, entry, result))
+        opener.player(entry.stream, catchUp.playerTitle(series, index, entry.title), false,
+                      entry.sliderValue, (result) => catchUp.closed(series, entry, result))
     }
 
     Rectangle {

@@ -8,6 +8,8 @@ FocusScope {
     id: screen
     objectName: "FavouriteScreen"
 
+    LibraryOpen { id: opener }
+
     readonly property bool _signedIn: AuthBloc.state === AuthBloc.AuthSuccess
     property alias currentTab: tabs.currentIndex
 
@@ -20,16 +22,16 @@ FocusScope {
 
     // Plays at once, full screen, flagged live; a live stream hands back nothing.
     function _playLive(channel) {
-        LibraryOpen.player(favourites.liveAddress(channel.streamId), _text(channel.name), true, 0, null)
+        opener.player(favourites.liveAddress(channel.streamId), _text(channel.name), true, 0, null)
     }
     // The details screens get the stored record itself, as the store wrote it.
     function _openMovie(row) {
         const movie = DetailRecords.favoriteMovieAt(FavoritesCubit, row)
-        LibraryOpen.movie(movie.streamId, movie)
+        opener.movie(movie.streamId, movie)
     }
     function _openSerie(row) {
         const serie = DetailRecords.favoriteSerieAt(FavoritesCubit, row)
-        LibraryOpen.serie(serie.seriesId, serie)
+        opener.serie(serie.seriesId, serie)
     }
 
     Rectangle {

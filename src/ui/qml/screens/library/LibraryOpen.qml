@@ -1,10 +1,11 @@
-pragma Singleton
 import QtQuick
 import Orvane
 
 // How the library screens open the screens of other sections: the full-screen
 // player and the details screens, each pushed with its arguments. A screen
-// that is not part of the program yet is reported, not opened.
+// that is not part of the program yet is reported, not opened. Each screen
+// holds its own: a singleton importing its own module makes the engine report
+// a cycle with the other singletons that do.
 QtObject {
     function _component(path) {
         const component = Qt.createComponent(path)
