@@ -7,10 +7,17 @@
 // whole real way (IpTvApi, ChannelsBloc, its list model, the grid's filter),
 // started by the movie grid itself while it opens. Reports the intervals
 // between presented frames and the longest stall of the interface thread in
-// four phases: idle, the opening while the list arrives, a steady scroll through
-// the first hundred rows, and the jump to the end and the animated way back with
-// the scroll-to-top button. The last line compares the load's 99th percentile
-// frame interval with the idle one.
+// five phases: idle before the grid opens, the opening while the list arrives, a
+// steady scroll through the first hundred rows, the jump to the end and the
+// animated way back with the scroll-to-top button, and the grid at rest. Frames
+// are asked for without pause, so an interval is one frame's work. The last
+// line compares the load's 99th percentile frame interval with the same grid's
+// at rest (the same picture to draw, nothing arriving) and with the empty
+// window before it.
+//
+// With --provider-nice N the simulator runs at that CPU niceness: a provider
+// is a remote server that takes none of the viewer's cores, and on a small
+// machine its generating and sending otherwise competes with the renderer.
 
 #include "app/myapp.h"
 #include "core/api/localeapi.h"
@@ -37,6 +44,9 @@
 #include <functional>
 #include <ctime>
 #include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(OrvanePlugin)
@@ -106,9 +116,17 @@ int countTiles(QQuickItem *grid)
 int main(int argc, char *argv[])
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    orvane::useOwnTexturePerImage();
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(u"Basic"_s);
-    const int n = argc > 1 ? std::atoi(argv[1]) : 200000;
+    int n = 200000;
+    int providerNice = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--provider-nice") == 0 && i + 1 < argc)
+            providerNice = std::atoi(argv[++i]);
+        else
+            n = std::atoi(argv[i]);
+    }
     const QDir fonts(u":/assets/fonts"_s);
     for (const QString &file : fonts.entryList({u"*.ttf"_s}))
         QFontDatabase::addApplicationFont(fonts.filePath(file));
@@ -116,6 +134,8 @@ int main(int argc, char *argv[])
     // The simulator runs as its own process (as in the demo): serving posters
     // must not count as work of the interface thread measured here.
     QProcess simProcess;
+    if (providerNice != 0)
+        simProcess.setChildProcessModifier([providerNice] { (void)::nice(providerNice); });
     simProcess.start(QCoreApplication::applicationDirPath() + u"/orvane-provider-sim"_s,
                      {u"--generate"_s, QString::number(n), u"--port"_s, u"0"_s});
     if (!simProcess.waitForReadyRead(20000))
@@ -226,7 +246,7 @@ int main(int argc, char *argv[])
     };
 
     Phase warm{"warm-up"}, idle{"idle, grid not open"}, load{"open while the list arrives"},
-        scroll{"scroll 100 rows in 4 s"}, back{"end, then back to top"};
+        scroll{"scroll 100 rows in 4 s"}, back{"end, then back to top"}, rest{"grid at rest"};
     runFor(warm, 500);
     runFor(idle, 2000);
     // The load phase lasts from the opening (inside the phase, so that the
@@ -276,15 +296,20 @@ int main(int argc, char *argv[])
     QTimer::singleShot(800, screen, [screen] { QMetaObject::invokeMethod(screen, "scrollToTop"); });
     runFor(back, 2000);
     std::printf("back at the top: %s\n", grid->property("contentY").toDouble() <= grid->property("originY").toDouble() + 1 ? "yes" : "no");
+    runFor(rest, 2000);
 
     report(idle);
     report(load);
     report(scroll);
     report(back);
+    report(rest);
     const double idleP99 = quantile(sorted(idle.presented), 0.99);
+    const double restP99 = quantile(sorted(rest.presented), 0.99);
     const double loadP99 = quantile(sorted(load.presented), 0.99);
-    std::printf("p99 frame interval: idle %.1f ms, while the list arrives %.1f ms (%.2fx idle)\n", idleP99, loadP99,
-                idleP99 > 0 ? loadP99 / idleP99 : 0.0);
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("p99 frame interval: while the list arrives %.1f ms, grid at rest %.1f ms (%.2fx), "
+                "empty window %.1f ms (%.2fx)\n",
+                loadP99, restP99, ratio(loadP99, restP99), idleP99, ratio(loadP99, idleP99));
     simProcess.kill();
     simProcess.waitForFinished();
     return 0;

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -36,12 +37,19 @@ Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
 
 namespace {
 
-void loadFonts()
+// The splash writes its title in the bold face, and only that face is read
+// before its first frame; the other faces follow right after it.
+const QString kSplashFont = QStringLiteral("Montserrat_700Bold.ttf");
+
+void loadFonts(bool splash)
 {
     const QDir fonts(QStringLiteral(":/assets/fonts"));
-    for (const QString &file : fonts.entryList({QStringLiteral("*.ttf")}))
+    for (const QString &file : fonts.entryList({QStringLiteral("*.ttf")})) {
+        if ((file == kSplashFont) != splash)
+            continue;
         if (QFontDatabase::addApplicationFont(fonts.filePath(file)) < 0)
             qCWarning(lcApp) << "font not loaded:" << file;
+    }
 }
 
 // Looks at the raw arguments: some choices must be made before the
@@ -138,6 +146,7 @@ int main(int argc, char *argv[])
 
     // libmpv renders through OpenGL; the choice must be made before any window exists.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    orvane::useOwnTexturePerImage();
     QGuiApplication app(argc, argv);
     const auto warmUp = startWarmUp();
     // libmpv reads numbers with the C locale; Qt set the user's one above.
@@ -171,7 +180,7 @@ int main(int argc, char *argv[])
     }
 
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    loadFonts();
+    loadFonts(true);
     // The remote's Select key works like Enter on whatever has the focus.
     orvane::SelectKeyFilter selectKey;
     app.installEventFilter(&selectKey);
@@ -196,6 +205,16 @@ int main(int argc, char *argv[])
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }, Qt::SingleShotConnection);
     }
+
+    // The other faces right after the first frame, or after a short while if
+    // no frame comes (a window started minimised), before the next screen.
+    const auto loadOtherFonts = [done = std::make_shared<bool>(false)] {
+        if (!std::exchange(*done, true))
+            loadFonts(false);
+    };
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, loadOtherFonts,
+                     static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(100, &app, loadOtherFonts);
 
     // Shown as soon as the event loop runs, independently of the rest of start-up.
     QTimer::singleShot(0, window, [window] { orvane::placeAndShowWindow(window); });

@@ -63,6 +63,13 @@ QNetworkAccessManager *ImageCacheFactory::create(QObject *parent)
     return manager;
 }
 
+void useOwnTexturePerImage()
+{
+    // Only pictures narrower and lower than the limit may join the atlas.
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_SIZE_LIMIT"))
+        qputenv("QSG_ATLAS_SIZE_LIMIT", "1");
+}
+
 void installImageCache(QQmlEngine &engine, const QString &directory)
 {
     static std::vector<std::unique_ptr<ImageCacheFactory>> factories;

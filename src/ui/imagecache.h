@@ -32,6 +32,15 @@ private:
 // as long as the program (one per engine).
 void installImageCache(QQmlEngine &engine, const QString &directory = {});
 
+// Every picture gets its own texture instead of a place in Qt Quick's shared
+// atlas. The atlas is sized from the window (2048 x 1024 here, 8 MB) and is
+// cleared in full when the first small picture arrives: on a software renderer
+// that was a 25 ms frame under the splash's icon and again under a grid's first
+// posters, while the pictures we draw (icons, posters) are few and large enough
+// that batching them buys nothing. Call before the application object; a value
+// the user set wins.
+void useOwnTexturePerImage();
+
 // The cache folder used when none is given.
 QString defaultImageCacheDirectory();
 
