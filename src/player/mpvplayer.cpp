@@ -241,13 +241,7 @@ void MpvPlayer::open(const QString &address, bool autoplay)
                      : QStringLiteral("Unsupported Address: only http and https addresses can be played"));
         return;
     }
-    for (const QString &secret : credentialsInAddress(m_pendingAddress)) {
-        m_secrets.removeAll(secret);
-        m_secrets.append(secret);
-    }
-    // Lines of the previous addresses may still arrive; older ones may go.
-    while (m_secrets.size() > 12)
-        m_secrets.removeFirst();
+    rememberSecrets(m_pendingAddress);
     if (m_videoClaims > 0 && !m_videoAttached) {
         // An item is about to give us its render context: loading now would
         // decode into the null output and need a refresh when it arrives.
@@ -269,6 +263,57 @@ QCoro::Task<bool> MpvPlayer::openAsync(const QString &address, bool autoplay)
     }
     open(address, autoplay);
     co_return co_await OpenAwaiter{waiter};
+}
+
+void MpvPlayer::rememberSecrets(const QString &address)
+{
+    for (const QString &secret : credentialsInAddress(address)) {
+        m_secrets.removeAll(secret);
+        m_secrets.append(secret);
+    }
+    // Lines of the previous addresses may still arrive; older ones may go.
+    while (m_secrets.size() > 12)
+        m_secrets.removeFirst();
+}
+
+// The address was a playlist, which libmpv replaced by the entries it lists.
+// Only the first is opened, through the same door as any address: libmpv
+// would otherwise play an entry we refuse (a local file, another scheme), and
+// go on to the next entries in the background after the first one failed.
+void MpvPlayer::followPlaylist(qint64 firstEntryId, int entries)
+{
+    QString first;
+    mpv_node playlist{};
+    if (entries > 0 && mpv_get_property(m_core->handle(), "playlist", MPV_FORMAT_NODE, &playlist) >= 0) {
+        if (playlist.format == MPV_FORMAT_NODE_ARRAY) {
+            for (int i = 0; i < playlist.u.list->num; ++i) {
+                const mpv_node &entry = playlist.u.list->values[i];
+                const mpv_node *id = mapValue(entry, "id");
+                const mpv_node *file = mapValue(entry, "filename");
+                if (id && id->format == MPV_FORMAT_INT64 && id->u.int64 == firstEntryId && file
+                    && file->format == MPV_FORMAT_STRING) {
+                    first = QString::fromUtf8(file->u.string).trimmed();
+                    break;
+                }
+            }
+        }
+        mpv_free_node_contents(&playlist);
+    }
+    if (first.isEmpty()) {
+        command({"stop"});
+        failOpen(QStringLiteral("Nothing To Play"));
+        return;
+    }
+    if (!isPlayableAddress(first, m_allowLocalFiles)) {
+        command({"stop"});
+        failOpen(QStringLiteral("Unsupported Address: only http and https addresses can be played"));
+        return;
+    }
+    m_pendingAddress = first;
+    rememberSecrets(first);
+    m_loadSerial = 0;
+    setPhase(LoadPhase::Opening);
+    loadPending();
 }
 
 void MpvPlayer::loadPending()
@@ -617,6 +662,8 @@ void MpvPlayer::handleEvent(const mpv_event &event)
             // Only reached when libmpv cannot keep the last frame open.
             setCompleted(true);
             setPhase(hasFile() ? LoadPhase::Ended : LoadPhase::Failed, QStringLiteral("Nothing To Play"));
+        } else if (data->reason == MPV_END_FILE_REASON_REDIRECT && m_phase == LoadPhase::Starting) {
+            followPlaylist(data->playlist_insert_id, data->playlist_insert_num_entries);
         } else {
             setPhase(hasFile() ? LoadPhase::Ended : LoadPhase::Loading);
         }

@@ -195,6 +195,8 @@ private:
     void handleEvent(const mpv_event &event);
     void handleProperty(quint64 id, const void *data, int format);
     void loadPending();
+    void rememberSecrets(const QString &address);
+    void followPlaylist(qint64 firstEntryId, int entries);
     // The one place the phase changes; it emits what depends on the phase
     // and ends a pending open when the new phase is past opening (ok when
     // Loaded, else with OPEN_ERROR).

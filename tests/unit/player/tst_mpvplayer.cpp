@@ -16,6 +16,7 @@
 #include <QSslSocket>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -515,6 +516,41 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(std::move(second)), true);
         QVERIFY(qAbs(player.duration() - 6.0) < 0.2);
         QCOMPARE(player.isLive(), false);
+    }
+
+    // An address that turns out to be a playlist: libmpv ends it and goes on
+    // with the first entry it lists, which is what the viewer waits for; an
+    // empty one is a failure at once, not a wait for the caller's time-out.
+    void playlistAddressPlaysItsFirstEntry_data()
+    {
+        QTest::addColumn<QByteArray>("playlist");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("one entry") << ("#EXTM3U\n#EXTINF:-1,Clip\n" + TestMedia::movie().toUtf8() + "\n") << true;
+        QTest::newRow("no entry") << QByteArray("#EXTM3U\n") << false;
+        QTest::newRow("refused scheme") << QByteArray("#EXTM3U\nftp://127.0.0.1/1001.mkv\n") << false;
+    }
+
+    void playlistAddressPlaysItsFirstEntry()
+    {
+        QFETCH(QByteArray, playlist);
+        QFETCH(bool, plays);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("list.m3u")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(playlist);
+        file.close();
+        MpvPlayer player(quiet());
+        QSignalSpy finished(&player, &MpvPlayer::openFinished);
+        QSignalSpy errors(&player, &MpvPlayer::errorOccurred);
+        player.open(file.fileName(), false);
+        QVERIFY(finished.wait(3000));
+        QCOMPARE(finished.first().at(0).toBool(), plays);
+        QCOMPARE(player.isOpened(), plays);
+        QCOMPARE(errors.isEmpty(), plays);
+        if (plays)
+            QVERIFY(qAbs(player.duration() - 6.0) < 0.2);
+        else
+            QCOMPARE(player.errorText(), errors.first().at(0).toString());
     }
 
     // Whoever hears a failure may open the next address on the spot; that
