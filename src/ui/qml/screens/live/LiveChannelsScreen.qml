@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Orvane
-import Orvane.Player
 
 // The live channels of one category: a grid of logo cards, then, once a
 // channel is picked, a narrow list beside its preview (player above, guide

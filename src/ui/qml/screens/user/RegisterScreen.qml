@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Orvane
 
 // Sign-in for pointer and touch use: three fields, an M3U link dialog, the

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Orvane
 
 // A text field of the pointer sign-in screen, with its icon on the left.

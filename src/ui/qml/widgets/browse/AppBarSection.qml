@@ -1,7 +1,6 @@
 import QtQuick
 import Orvane
 import QtQuick.Layouts
-import QtQuick.Controls.Basic
 
 // The top bar shared by the live, movie and series sections: icon, product
 // name, section picture, the search field with its buttons, an optional heart
