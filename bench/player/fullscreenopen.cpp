@@ -21,12 +21,12 @@
 #include "player/graphics.h"
 #include "player/mpvplayer.h"
 #include "player/mpvvideoitem.h"
+#include "mpvreference.h"
 #include "providersim.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -38,17 +38,12 @@
 #include <memory>
 
 using namespace orvane;
+using bench::median;
 
 namespace {
 
 constexpr int kSettleMs = 200;
 constexpr int kSeekSettleMs = 300;
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
 
 void settle(int ms)
 {
@@ -128,37 +123,8 @@ Round measureOurs(QQuickWindow *window, const QString &address, double start, bo
     return round;
 }
 
-double measureMpvLoad(const QString &address, double start)
-{
-    QProcess mpv;
-    QStringList args{QStringLiteral("--vo=null"), QStringLiteral("--ao=null"), QStringLiteral("--frames=1"),
-                     QStringLiteral("--msg-time"), QStringLiteral("--msg-level=cplayer=v")};
-    if (start > 0)
-        args << QStringLiteral("--start=%1").arg(start);
-    args << address;
-    mpv.setProgram(QStringLiteral("mpv"));
-    mpv.setArguments(args);
-    mpv.setProcessChannelMode(QProcess::MergedChannels);
-    QEventLoop loop;
-    QObject::connect(&mpv, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&mpv, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    mpv.start();
-    loop.exec();
-    double begin = -1, shown = -1;
-    for (const QByteArray &line : mpv.readAll().split('\n')) {
-        const int close = line.indexOf(']');
-        if (!line.startsWith('[') || close < 0)
-            continue;
-        const double at = line.mid(1, close - 1).trimmed().toDouble();
-        if (begin < 0 && line.contains("Running hook: ytdl_hook/on_load"))
-            begin = at;
-        if (shown < 0 && line.contains("first video frame after restart shown"))
-            shown = at;
-    }
-    return begin >= 0 && shown >= 0 ? (shown - begin) * 1000.0 : -1;
-}
-
-// A bare libmpv client: +10 s while playing, to its playback restart.
+// A bare libmpv client: +10 s while playing, to its playback restart. The
+// simulator answers on this thread, so the waits keep its event loop turning.
 double measureMpvSeek(const QString &address)
 {
     mpv_handle *mpv = mpv_create();
@@ -173,7 +139,8 @@ double measureMpvSeek(const QString &address)
         QElapsedTimer limit;
         limit.start();
         while (limit.elapsed() < 10000) {
-            mpv_event *event = mpv_wait_event(mpv, 1);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            mpv_event *event = mpv_wait_event(mpv, 0.001);
             if (event->event_id == MPV_EVENT_PLAYBACK_RESTART)
                 return true;
             if (event->event_id == MPV_EVENT_END_FILE)
@@ -185,8 +152,10 @@ double measureMpvSeek(const QString &address)
     if (waitRestart()) {
         QElapsedTimer wait;
         wait.start();
-        while (wait.elapsed() < 300)
-            mpv_wait_event(mpv, 0.05);
+        while (wait.elapsed() < 300) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            mpv_wait_event(mpv, 0.001);
+        }
         const char *seek[] = {"seek", "10", "relative", nullptr};
         QElapsedTimer clock;
         clock.start();
@@ -232,11 +201,11 @@ int main(int argc, char *argv[])
     for (const double start : {0.0, 40.0}) {
         const double fixed = kSettleMs + (start > 0 ? kSeekSettleMs : 0);
         measureOurs(&window, address, start, false); // warm-up
-        measureMpvLoad(address, start);
+        bench::mpvLoadToFirstFrameMs(address, start);
         QList<double> ours, mpv, steps, mpvSteps;
         for (int i = 0; i < rounds; ++i) {
             const Round round = measureOurs(&window, address, start, start == 0);
-            const double theirs = measureMpvLoad(address, start);
+            const double theirs = bench::mpvLoadToFirstFrameMs(address, start);
             if (round.open < 0 || theirs < 0) {
                 std::fprintf(stderr, "start %.0f: round %d failed\n", start, i + 1);
                 status = 1;
