@@ -165,10 +165,14 @@ int main(int argc, char *argv[])
             width: Sizes.designWidth; height: Sizes.designHeight; visible: true
             background: Rectangle { gradient: Theme.decorBackground }
             StackView { id: stack; anchors.fill: parent }
+            // Read ahead, as the category screen that opens the grid has done
+            // by the time a viewer chooses a category.
+            property Component grid: Qt.createComponent("qrc:/qt/qml/Orvane/qml/screens/browse/MovieChannels.qml",
+                                                        Component.Asynchronous)
             Component.onCompleted: Navigator.stack = stack
             // A category id that is no number: the whole catalogue.
             function open() {
-                return stack.push(Qt.resolvedUrl("qrc:/qt/qml/Orvane/qml/screens/browse/MovieChannels.qml"),
+                return stack.push(grid,
                                   { categoryId: "all" },
                                   StackView.Immediate)
             }

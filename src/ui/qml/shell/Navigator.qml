@@ -26,6 +26,19 @@ QtObject {
     })
 
     property var _resultHandlers: []
+    property var _preloaded: ({})
+
+    // Reads and compiles the screens of these routes (and every type they use)
+    // on the engine's loader thread, without building them: opening one later
+    // only builds it, instead of waiting on the loader first (15-20 ms for a
+    // grid here).
+    function preload(names) {
+        for (const name of names) {
+            const url = urlFor(name)
+            if (url !== "" && !_preloaded[url])
+                _preloaded[url] = Qt.createComponent(url, Component.Asynchronous)
+        }
+    }
 
     function hasRoute(name) { return routes[name] !== undefined }
     function urlFor(name) {

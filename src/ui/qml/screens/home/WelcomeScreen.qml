@@ -183,6 +183,8 @@ FocusScope {
         FavoritesCubit.initialData()
         WatchingCubit.initialData()
         Qt.callLater(_focusStart) // qmllint disable
+        // The sections' screens, with the grids they open, while the viewer looks.
+        Navigator.preload(["/categories-live", "/categories-movie", "/categories-series"])
     }
     // The live card takes the first focus, once: when the screen is in the
     // window, and again if its opening took the focus away before any key.
