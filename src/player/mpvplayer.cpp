@@ -233,6 +233,7 @@ void MpvPlayer::open(const QString &address, bool autoplay)
     m_pendingAddress = address.trimmed();
     m_pendingAutoplay = autoplay;
     m_loadSerial = 0;
+    m_playlistsFollowed = 0;
     ++m_openCount;
     setPhase(LoadPhase::Opening);
     if (m_pendingAddress.isEmpty() || !isPlayableAddress(m_pendingAddress, m_allowLocalFiles)) {
@@ -282,6 +283,7 @@ void MpvPlayer::rememberSecrets(const QString &address)
 // go on to the next entries in the background after the first one failed.
 void MpvPlayer::followPlaylist(qint64 firstEntryId, int entries)
 {
+    constexpr int kMaxPlaylistsFollowed = 4;
     QString first;
     mpv_node playlist{};
     if (entries > 0 && mpv_get_property(m_core->handle(), "playlist", MPV_FORMAT_NODE, &playlist) >= 0) {
@@ -299,7 +301,8 @@ void MpvPlayer::followPlaylist(qint64 firstEntryId, int entries)
         }
         mpv_free_node_contents(&playlist);
     }
-    if (first.isEmpty()) {
+    // A list that names itself (or lists within lists) ends here.
+    if (first.isEmpty() || ++m_playlistsFollowed > kMaxPlaylistsFollowed) {
         command({"stop"});
         failOpen(QStringLiteral("Nothing To Play"));
         return;

@@ -232,6 +232,7 @@ private:
     int m_videoClaims{0};
     bool m_videoAttached{false};
     quint64 m_loadSerial{0};
+    int m_playlistsFollowed{0}; // of the current open: a list may name itself
     QString m_lastLogError;
     // User names and passwords of the recent addresses, hidden in every text
     // libmpv hands us before it is logged or shown.

@@ -528,6 +528,7 @@ private Q_SLOTS:
         QTest::newRow("one entry") << ("#EXTM3U\n#EXTINF:-1,Clip\n" + TestMedia::movie().toUtf8() + "\n") << true;
         QTest::newRow("no entry") << QByteArray("#EXTM3U\n") << false;
         QTest::newRow("refused scheme") << QByteArray("#EXTM3U\nftp://127.0.0.1/1001.mkv\n") << false;
+        QTest::newRow("names itself") << QByteArray("#EXTM3U\nlist.m3u\n") << false;
     }
 
     void playlistAddressPlaysItsFirstEntry()
