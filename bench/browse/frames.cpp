@@ -45,9 +45,9 @@
 #include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <unistd.h>
-#include <vector>
 
 Q_IMPORT_QML_PLUGIN(OrvanePlugin)
 Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)

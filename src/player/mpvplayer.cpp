@@ -99,6 +99,16 @@ bool isPlayableAddress(const QString &address, bool allowLocalFiles)
            && (scheme == QLatin1String("file") || (scheme.isEmpty() && address.startsWith(u'/')));
 }
 
+// Why address is not opened, or nothing when it may be.
+QString addressRefusal(const QString &address, bool allowLocalFiles)
+{
+    if (address.isEmpty())
+        return QStringLiteral("No Address To Open");
+    if (!isPlayableAddress(address, allowLocalFiles))
+        return QStringLiteral("Unsupported Address: only http and https addresses can be played");
+    return {};
+}
+
 QString errorTextFor(int code, const QString &detail)
 {
     QString text = QString::fromUtf8(mpv_error_string(code));
@@ -236,10 +246,8 @@ void MpvPlayer::open(const QString &address, bool autoplay)
     m_playlistsFollowed = 0;
     ++m_openCount;
     setPhase(LoadPhase::Opening);
-    if (m_pendingAddress.isEmpty() || !isPlayableAddress(m_pendingAddress, m_allowLocalFiles)) {
-        failOpen(m_pendingAddress.isEmpty()
-                     ? QStringLiteral("No Address To Open")
-                     : QStringLiteral("Unsupported Address: only http and https addresses can be played"));
+    if (const QString refusal = addressRefusal(m_pendingAddress, m_allowLocalFiles); !refusal.isEmpty()) {
+        failOpen(refusal);
         return;
     }
     rememberSecrets(m_pendingAddress);
@@ -302,14 +310,12 @@ void MpvPlayer::followPlaylist(qint64 firstEntryId, int entries)
         mpv_free_node_contents(&playlist);
     }
     // A list that names itself (or lists within lists) ends here.
-    if (first.isEmpty() || ++m_playlistsFollowed > kMaxPlaylistsFollowed) {
+    const QString refusal = first.isEmpty() || ++m_playlistsFollowed > kMaxPlaylistsFollowed
+                                ? QStringLiteral("Nothing To Play")
+                                : addressRefusal(first, m_allowLocalFiles);
+    if (!refusal.isEmpty()) {
         command({"stop"});
-        failOpen(QStringLiteral("Nothing To Play"));
-        return;
-    }
-    if (!isPlayableAddress(first, m_allowLocalFiles)) {
-        command({"stop"});
-        failOpen(QStringLiteral("Unsupported Address: only http and https addresses can be played"));
+        failOpen(refusal);
         return;
     }
     m_pendingAddress = first;
