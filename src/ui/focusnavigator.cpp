@@ -22,6 +22,10 @@ void collect(QQuickItem *item, QList<QQuickItem *> &out)
 {
     if (!item->isVisible())
         return;
+    // A view whose model just changed (a tab chosen a moment ago) lays out
+    // its tiles only before the next frame: a key pressed sooner must still
+    // find them, so pending layouts run now.
+    item->ensurePolished();
     if (isFocusable(item))
         out.append(item);
     const auto children = item->childItems();
@@ -121,8 +125,15 @@ bool FocusNavigator::move(QQuickItem *scope, Direction direction)
     if (!from || from == scope || !isAncestor(scope, from))
         return focusFirst(scope);
     target = findTarget(scope, from, direction);
-    if (!target)
-        return false;
+    if (!target) {
+        // The focus rests on a part of the screen that is no control (a
+        // details screen still loading keeps it on its layout): the arrow
+        // enters the screen at its first control instead of doing nothing.
+        bool onControl = false;
+        for (auto *p = from; p && p != scope; p = p->parentItem())
+            onControl = onControl || isFocusable(p);
+        return onControl ? false : focusFirst(scope);
+    }
     scrollIntoView(target);
     target->forceActiveFocus(Qt::OtherFocusReason);
     return true;

@@ -49,4 +49,17 @@ void LibraryListModel::setRows(QList<QVariantMap> rows)
         Q_EMIT countChanged();
 }
 
+int LibraryListModel::indexOf(const QString &role, const QVariant &value) const
+{
+    const QString wanted = value.toString();
+    if (wanted.isEmpty())
+        return -1;
+    for (int row = 0; row < m_rows.size(); ++row) {
+        const QVariant field = m_rows.at(row).value(role);
+        if (field.isValid() && field.toString() == wanted)
+            return row;
+    }
+    return -1;
+}
+
 } // namespace orvane

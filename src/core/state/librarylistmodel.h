@@ -25,6 +25,10 @@ public:
     // Every role of the row by name (to hand an item to a screen or back to
     // its holder); empty when row is out of range.
     Q_INVOKABLE QVariantMap get(int row) const;
+    // The first row whose `role` reads as the same text as `value` (ids come
+    // as numbers or texts from providers), -1 for none: a screen finds the
+    // item it opened again after the list was replaced.
+    Q_INVOKABLE int indexOf(const QString &role, const QVariant &value) const;
 
     // Rows keyed by role name.
     void setRows(QList<QVariantMap> rows);

@@ -331,6 +331,11 @@ void StreamPlayerController::focusStep(int direction)
     Q_EMIT focusRequested(m_focusPosition);
 }
 
+void StreamPlayerController::focusTaken(int position)
+{
+    setFocusPosition(std::clamp(position, 0, 2));
+}
+
 void StreamPlayerController::restartHideTimer()
 {
     m_hideTimer.start(m_timings.hideMs);

@@ -103,6 +103,9 @@ public:
     Q_INVOKABLE void changeAspectRatio();
     // +1 up, -1 down.
     Q_INVOKABLE void focusStep(int direction);
+    // A button took the focus by other means (a click, the pointer): the
+    // next step counts from it, not from where the keys last left it.
+    Q_INVOKABLE void focusTaken(int position);
 
 Q_SIGNALS:
     void playerChanged();

@@ -265,6 +265,12 @@ private Q_SLOTS:
         QCOMPARE(rows->data(rows->index(1), roles.key("rating")).toString(), QStringLiteral("7.5"));
         QVERIFY(!rows->data(rows->index(0), roles.key("streamId")).isValid());
         QVERIFY(cubit.isFavoriteMovie(QString()));
+        // A screen finds the item it opened again by its id, text or number;
+        // a record without id is never "found" for an empty one.
+        QCOMPARE(rows->indexOf(QStringLiteral("streamId"), 1), 1);
+        QCOMPARE(rows->indexOf(QStringLiteral("streamId"), QStringLiteral("1")), 1);
+        QCOMPARE(rows->indexOf(QStringLiteral("streamId"), QString()), -1);
+        QCOMPARE(rows->indexOf(QStringLiteral("streamId"), QStringLiteral("2")), -1);
 
         // A row handed back unmarks exactly its item.
         QVERIFY(cubit.addMovie(rows->get(1), false));

@@ -216,6 +216,10 @@ private Q_SLOTS:
         QCOMPARE(page.focusPosition(), 0);
         page.focusStep(-1);
         QCOMPARE(page.focusPosition(), 0);
+        // The exit button clicked: the next step down is the aspect button.
+        page.focusTaken(2);
+        page.focusStep(-1);
+        QCOMPARE(page.focusPosition(), 1);
 
         QList<double> ratios;
         for (int i = 0; i < 5; ++i) {

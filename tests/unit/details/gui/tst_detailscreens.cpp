@@ -100,8 +100,7 @@ private Q_SLOTS:
     // Home → Movies → a category → a poster → Watch Now → a picture → Back.
     void movieByKeysRecordsProgress()
     {
-        if (!hasPlayerScreen())
-            QSKIP("the full-screen player is not part of the program yet");
+        QVERIFY2(hasPlayerScreen(), "the full-screen player is part of the program");
         m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_ui.screenName(), u"WelcomeScreen"_s, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_ui.focusedName(), u"liveCard"_s, 10000);
@@ -148,8 +147,7 @@ private Q_SLOTS:
     // Home → Series → a category → a poster → Watch Seasons → season "5" → an episode.
     void episodeByKeys()
     {
-        if (!hasPlayerScreen())
-            QSKIP("the full-screen player is not part of the program yet");
+        QVERIFY2(hasPlayerScreen(), "the full-screen player is part of the program");
         m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_ui.screenName(), u"WelcomeScreen"_s, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_ui.focusedName(), u"liveCard"_s, 10000);

@@ -46,6 +46,22 @@ class TestLibraryFlow : public QObject
         QTest::qWait(30); // let bindings and the focus settle between keys
     }
     void settle() { QTRY_VERIFY(!m_ui.stack()->property("busy").toBool()); }
+    bool waitScreen(const QString &name) const
+    {
+        return QTest::qWaitFor([&] { return m_ui.screenName() == name && !m_ui.stackBusy(); }, 10000);
+    }
+    bool home()
+    {
+        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        return waitScreen(u"WelcomeScreen"_s) && QTest::qWaitFor([&] { return m_ui.focusIs(u"liveCard"_s); }, 10000);
+    }
+    // Presses `k` until the focus is on `name`, at most three times.
+    bool reach(const QString &name, Qt::Key k)
+    {
+        for (int i = 0; i < 3 && !m_ui.focusIs(name); ++i)
+            key(k);
+        return m_ui.focusIs(name);
+    }
     // From the home screen's first focus to an action card and into its screen.
     void openAction(const QString &card, const QString &screen)
     {
@@ -98,11 +114,16 @@ private Q_SLOTS:
             return;
         QCOMPARE(m_ui.child(u"liveGrid"_s)->property("count").toInt(), 0);
         m_ui.shot(u"favourites-empty"_s);
-        key(Qt::Key_Down); // the first control: the back button
-        key(Qt::Key_Down); // the tab below it
+        QTRY_VERIFY(m_ui.focusIs(u"tabLive"_s)); // the keys start on the current tab
+        key(Qt::Key_Down); // no tile to go to: the tab keeps the focus
+        QVERIFY(m_ui.focusIs(u"tabLive"_s));
+        key(Qt::Key_Right);
+        key(Qt::Key_Right);
         QCOMPARE(m_ui.current()->property("currentTab").toInt(), 2);
         key(Qt::Key_Left);
         QCOMPARE(m_ui.current()->property("currentTab").toInt(), 1);
+        key(Qt::Key_Up);
+        QVERIFY2(m_ui.focusIs(u"backButton"_s), qPrintable(m_ui.focusedName()));
         key(Qt::Key_Escape);
         QTRY_COMPARE(m_ui.screenName(), u"WelcomeScreen"_s);
 
@@ -113,51 +134,103 @@ private Q_SLOTS:
         m_ui.shot(u"catchup-empty"_s);
     }
 
+    // Marked on the live screen, played from Favourites, and back on its tile.
+    void favouriteChannelPlaysAndKeepsItsTile()
+    {
+        QVERIFY(home());
+        key(Qt::Key_Return); // LIVE TV
+        QVERIFY(waitScreen(u"LiveCategoriesScreen"_s));
+        key(Qt::Key_Down);
+        QVERIFY2(m_ui.focusIs(u"categoryTile"_s), qPrintable(m_ui.focusedName()));
+        key(Qt::Key_Return);
+        QVERIFY(waitScreen(u"LiveChannelsScreen"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui.current()->property("view").toString(), u"list"_s, 10000);
+        key(Qt::Key_Down);
+        QVERIFY2(m_ui.focusIs(u"channelCard"_s), qPrintable(m_ui.focusedName()));
+        key(Qt::Key_Return); // the preview
+        QTRY_VERIFY(m_ui.current()->property("selected").toBool());
+        const QString channel = m_ui.current()->property("controller").value<QObject *>()
+                                    ->property("selectedStreamId").toString();
+        QVERIFY(!channel.isEmpty());
+        QTRY_VERIFY(m_ui.focusIs(u"channelCard"_s));
+        key(Qt::Key_Up); // into the top bar, then along it to the heart
+        QVERIFY(reach(u"favoriteButton"_s, Qt::Key_Left) || reach(u"favoriteButton"_s, Qt::Key_Right));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(m_ui.app()->favoritesCubit()->isFavoriteLive(channel));
+        key(Qt::Key_Escape);
+        QVERIFY(waitScreen(u"LiveCategoriesScreen"_s));
+        key(Qt::Key_Escape);
+        QVERIFY(waitScreen(u"WelcomeScreen"_s));
+
+        openAction(u"favouritesCard"_s, u"FavouriteScreen"_s);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(m_ui.focusIs(u"tabLive"_s));
+        key(Qt::Key_Down);
+        QVERIFY2(m_ui.focusIs(u"liveTile"_s), qPrintable(m_ui.focusedName()));
+        QQuickItem *tile = m_ui.focused();
+        const QString name = tile->property("name").toString();
+        m_ui.shot(u"favourites-focused"_s);
+        key(Qt::Key_Return);
+        QVERIFY(waitScreen(u"fullVideoScreen"_s));
+        QCOMPARE(m_ui.current()->property("live").toBool(), true);
+        QObject *player = m_ui.current()->property("controller").value<QObject *>();
+        QTRY_COMPARE_WITH_TIMEOUT(player->property("status").toInt(), 1, 15000); // a picture
+        key(Qt::Key_Escape);
+        QVERIFY(waitScreen(u"FavouriteScreen"_s));
+        QTRY_VERIFY(m_ui.focusIs(u"liveTile"_s));
+        QCOMPARE(m_ui.focused()->property("name").toString(), name);
+        key(Qt::Key_Escape);
+        QVERIFY(waitScreen(u"WelcomeScreen"_s));
+    }
+
+    // Played for a while from its details, resumed from Catch Up, and each
+    // time back on its card.
     void catchUpResumesWhereTheMovieStopped()
     {
-        // A movie started earlier, as its details screen stores it.
-        const QString stream = u"%1/movie/demo/demo/%2.mkv"_s.arg(m_first.baseUrl().toString()).arg(ProviderSim::kMovieId);
-        orvane::WatchingModel entry{QString::number(ProviderSim::kMovieId),
-                                    m_first.baseUrl().toString() + u"/images/poster/1001.png"_s,
-                                    u"Demo Movie"_s, 0, 0, stream};
-        m_ui.app()->watchingCubit()->addMovie(entry);
+        m_ui.app()->watchingCubit()->clearData();
+        QVERIFY(home());
+        key(Qt::Key_Right);
+        QVERIFY(m_ui.focusIs(u"movieCard"_s));
+        key(Qt::Key_Return);
+        QVERIFY(waitScreen(u"MovieCategoriesScreen"_s));
+        key(Qt::Key_Down);
+        key(Qt::Key_Return); // the first category: the demo movies
+        QVERIFY(waitScreen(u"MovieChannels"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui.current()->property("view").toString(), u"list"_s, 10000);
+        key(Qt::Key_Down);
+        QVERIFY2(m_ui.focusIs(u"posterTile"_s), qPrintable(m_ui.focusedName()));
+        key(Qt::Key_Return);
+        QVERIFY(waitScreen(u"MovieContent"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui.focusIs(u"primaryButton"_s), 10000);
+        key(Qt::Key_Return); // Watch Now
+        QVERIFY(waitScreen(u"fullVideoScreen"_s));
+        QObject *mpv = m_ui.current()->property("controller").value<QObject *>()->property("player").value<QObject *>();
+        QTRY_VERIFY_WITH_TIMEOUT(mpv->property("position").toDouble() >= 10.0, 30000);
+        key(Qt::Key_Escape);
+        QVERIFY(waitScreen(u"MovieContent"_s));
+        QTRY_VERIFY(!m_ui.app()->watchingCubit()->state().movies.isEmpty());
+        const double reached = m_ui.app()->watchingCubit()->state().movies.first().sliderValue;
+        QVERIFY2(reached >= 10.0 && reached < 30.0, qPrintable(QString::number(reached)));
+        QVERIFY(home());
+
         openAction(u"catchUpCard"_s, u"CatchUpScreen"_s);
         if (QTest::currentTestFailed())
             return;
-        QTRY_COMPARE(m_ui.child(u"cardRow"_s)->property("count").toInt(), 1);
-        m_ui.shot(u"catchup-started"_s);
-        key(Qt::Key_Down); // the clear button
-        key(Qt::Key_Down); // the Series tab under it
-        key(Qt::Key_Left); // Movies
-        key(Qt::Key_Down); // the card's play layer
-        QVERIFY(m_ui.focusIs(u"playButton"_s));
-        key(Qt::Key_Return);
-        QTest::qWait(500); // the player screen opens, or is reported missing
-        if (m_ui.screenName() != u"FullVideoScreen"_s)
-            QSKIP("the full-screen player is not part of this build");
-        QTRY_VERIFY_WITH_TIMEOUT(m_ui.current()->property("position").toDouble() >= 3.0, 20000);
-        m_ui.shot(u"catchup-playing"_s);
-        key(Qt::Key_Escape);
-        QTRY_COMPARE(m_ui.screenName(), u"CatchUpScreen"_s);
-        const auto &movies = m_ui.app()->watchingCubit()->state().movies;
-        QCOMPARE(movies.size(), 1);
-        const double reached = movies.first().sliderValue;
-        QVERIFY2(reached >= 3.0, qPrintable(QString::number(reached)));
-        settle();
-        m_ui.shot(u"catchup-progress"_s);
-
+        QTRY_VERIFY(m_ui.focusIs(u"tabMovies"_s));
         key(Qt::Key_Down);
-        if (!m_ui.focusIs(u"playButton"_s)) {
-            QQuickItem *play = m_ui.child(u"playButton"_s);
-            QVERIFY(play);
-            play->forceActiveFocus();
-        }
+        QVERIFY2(m_ui.focusIs(u"playButton"_s), qPrintable(m_ui.focusedName()));
+        m_ui.shot(u"catchup-focused"_s);
         key(Qt::Key_Return);
-        QTRY_COMPARE(m_ui.screenName(), u"FullVideoScreen"_s);
+        QVERIFY(waitScreen(u"fullVideoScreen"_s));
         QCOMPARE(m_ui.current()->property("startPosition").toDouble(), reached);
-        QTRY_VERIFY_WITH_TIMEOUT(m_ui.current()->property("position").toDouble() >= reached, 20000);
+        mpv = m_ui.current()->property("controller").value<QObject *>()->property("player").value<QObject *>();
+        QTRY_VERIFY_WITH_TIMEOUT(mpv->property("position").toDouble() >= reached, 20000);
+        QVERIFY(mpv->property("position").toDouble() < reached + 8);
         key(Qt::Key_Escape);
-        QTRY_COMPARE(m_ui.screenName(), u"CatchUpScreen"_s);
+        QVERIFY(waitScreen(u"CatchUpScreen"_s));
+        QTRY_VERIFY(m_ui.focusIs(u"playButton"_s));
+        QCOMPARE(m_ui.app()->watchingCubit()->state().movies.size(), 1);
     }
 
     void settingsFollowAProviderThatMoved()

@@ -34,14 +34,24 @@ FocusScope {
             _play(address, controller.episodeTitle(index), season, index)
     }
 
-    // The keys start on the first season.
-    function _focusFirstSeason() {
-        const row = seasonList.itemAtIndex(0)
+    // The keys start on the first season; back from an episode, on that
+    // episode, its season still chosen.
+    function _focusRow(list, index) {
+        if (index < 0)
+            return false
+        list.positionViewAtIndex(index, ListView.Contain)
+        list.forceLayout()
+        const row = list.itemAtIndex(index)
         if (row)
             row.forceActiveFocus()
+        return row !== null
     }
-    StackView.onActivated: Qt.callLater(_focusFirstSeason) // qmllint disable
-    Component.onCompleted: Qt.callLater(_focusFirstSeason) // qmllint disable
+    function _focusChosen() {
+        _focusRow(episodeList, controller.selectedEpisode)
+                || _focusRow(seasonList, Math.max(0, controller.selectedSeason))
+    }
+    StackView.onActivated: Qt.callLater(_focusChosen) // qmllint disable
+    Component.onCompleted: Qt.callLater(_focusChosen) // qmllint disable
 
     Rectangle {
         anchors.fill: parent
@@ -185,6 +195,8 @@ FocusScope {
                         height: parent.height - 40
                         clip: true
                         spacing: 10
+                        // The window's arrows move the focus, not the view's index.
+                        keyNavigationEnabled: false
                         model: controller.seasonKeys
                         delegate: FocusControl {
                             id: seasonRow
@@ -264,6 +276,7 @@ FocusScope {
                             visible: controller.episodes.count > 0
                             clip: true
                             spacing: 12
+                            keyNavigationEnabled: false
                             model: controller.episodes
                             delegate: EpisodeCard {
                                 width: ListView.view.width

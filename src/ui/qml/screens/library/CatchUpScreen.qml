@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import Orvane
 
 // The movies and episodes the viewer started, most recent first, each replayed
@@ -23,10 +24,39 @@ FocusScope {
     // the player closes with one.
     function _replay(series, index) {
         const entry = (series ? WatchingCubit.series : WatchingCubit.movies).get(index)
+        // The replayed entry moves to the front when its position is stored:
+        // its card is found again by the entry's id.
+        _openedTab = series ? 1 : 0
+        _openedId = entry.streamId
         catchUp.opening(series, entry)
         opener.player(entry.stream, catchUp.playerTitle(series, index, entry.title), false,
                       entry.sliderValue, (result) => catchUp.closed(series, entry, result))
     }
+
+    property int _openedTab: -1
+    property var _openedId: undefined
+
+    // Back from the player: the focus is on the card that played, wherever
+    // the list now has it.
+    function _restoreFocus() {
+        if (_openedTab < 0)
+            return
+        const tab = _openedTab
+        _openedTab = -1
+        tabs.currentIndex = tab
+        const row = screen._list.indexOf("streamId", _openedId)
+        if (row >= 0) {
+            cards.positionViewAtIndex(row, ListView.Contain)
+            cards.forceLayout()
+            const card = cards.itemAtIndex(row)
+            if (card && FocusNavigator.focusFirst(card))
+                return
+        }
+        tabs.focusTab(tab)
+    }
+    StackView.onActivated: Qt.callLater(screen._restoreFocus) // qmllint disable
+    // The keys start on the current tab: Down enters its page.
+    Component.onCompleted: Qt.callLater(tabs.focusTab, tabs.currentIndex) // qmllint disable
 
     Rectangle {
         anchors.fill: parent
@@ -65,6 +95,8 @@ FocusScope {
         leftMargin: Sizes.w(2)
         rightMargin: Sizes.w(2)
         clip: true
+        // The window's arrows move between the cards, not the view's index.
+        keyNavigationEnabled: false
         model: screen._list
         delegate: CardMovieContinueWatch {
             required property int index

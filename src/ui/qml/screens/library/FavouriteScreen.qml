@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import Orvane
 
 // The favourite live channels, movies and series of the signed-in account, one
@@ -33,6 +34,70 @@ FocusScope {
         const serie = DetailRecords.favoriteSerieAt(FavoritesCubit, row)
         opener.serie(serie.seriesId, serie)
     }
+    function _open(tab, row) {
+        const grid = _grid(tab)
+        // The list may be replaced while the opened screen is shown (an item
+        // unmarked there): the tile is found again by the item's id.
+        _openedTab = tab
+        _openedId = grid.model.get(row)[grid.idRole]
+        if (tab === 0)
+            _playLive(FavoritesCubit.lives.get(row))
+        else if (tab === 1)
+            _openMovie(row)
+        else
+            _openSerie(row)
+    }
+
+    property int _openedTab: -1
+    property var _openedId: undefined
+    function _grid(tab): FavouriteGrid {
+        return tab === 0 ? liveGrid : tab === 1 ? movieGrid : seriesGrid
+    }
+
+    // Back from what a tile opened: the focus is on that tile again, or on
+    // its tab when the item is no longer a favourite.
+    function _restoreFocus() {
+        if (_openedTab < 0)
+            return
+        const tab = _openedTab
+        _openedTab = -1
+        tabs.currentIndex = tab
+        if (!_grid(tab).focusItem(_openedId))
+            tabs.focusTab(tab)
+    }
+    StackView.onActivated: Qt.callLater(screen._restoreFocus) // qmllint disable
+    // The keys start on the current tab: Down enters its page.
+    Component.onCompleted: Qt.callLater(tabs.focusTab, tabs.currentIndex) // qmllint disable
+
+    // One page: the tiles of a favourites list, moved through with the
+    // window's arrows (not the view's own index, which would leave the focus
+    // on a cell's wrapper where Enter does nothing).
+    component FavouriteGrid: GridView {
+        id: grid
+        required property int tab
+        required property string idRole
+        property int columnCount: 5
+        property real cellAspect: 0.7
+        anchors.fill: parent
+        visible: tabs.currentIndex === tab && screen._signedIn
+        clip: true
+        cellWidth: width / columnCount
+        cellHeight: cellWidth / cellAspect
+        keyNavigationEnabled: false
+
+        function focusItem(id) {
+            const row = grid.model ? grid.model.indexOf(grid.idRole, id) : -1
+            if (row < 0)
+                return false
+            grid.positionViewAtIndex(row, GridView.Contain)
+            grid.forceLayout()
+            const cell = grid.itemAtIndex(row)
+            if (!cell)
+                return false
+            FocusNavigator.focusFirst(cell)
+            return true
+        }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -64,14 +129,13 @@ FocusScope {
         anchors.right: parent.right
         anchors.margins: Sizes.w(1.5)
 
-        GridView {
+        FavouriteGrid {
             id: liveGrid
             objectName: "liveGrid"
-            anchors.fill: parent
-            visible: tabs.currentIndex === 0 && screen._signedIn
-            clip: true
-            cellWidth: width / 3
-            cellHeight: cellWidth / 6
+            tab: 0
+            idRole: "streamId"
+            columnCount: 3
+            cellAspect: 6
             model: screen._signedIn ? FavoritesCubit.lives : null
             delegate: Item {
                 id: liveCell
@@ -80,21 +144,19 @@ FocusScope {
                 width: liveGrid.cellWidth
                 height: liveGrid.cellHeight
                 CardLiveItem {
+                    objectName: "liveTile"
                     anchors.fill: parent
                     anchors.margins: 6
                     name: screen._text(liveCell.name)
-                    onActivated: screen._playLive(FavoritesCubit.lives.get(liveCell.index))
+                    onActivated: screen._open(0, liveCell.index)
                 }
             }
         }
-        GridView {
+        FavouriteGrid {
             id: movieGrid
             objectName: "movieGrid"
-            anchors.fill: parent
-            visible: tabs.currentIndex === 1 && screen._signedIn
-            clip: true
-            cellWidth: width / 5
-            cellHeight: cellWidth / 0.7
+            tab: 1
+            idRole: "streamId"
             model: screen._signedIn ? FavoritesCubit.movies : null
             delegate: Item {
                 id: movieCell
@@ -104,22 +166,20 @@ FocusScope {
                 width: movieGrid.cellWidth
                 height: movieGrid.cellHeight
                 CardChannelMovieItem {
+                    objectName: "movieTile"
                     anchors.fill: parent
                     anchors.margins: 6
                     name: screen._text(movieCell.name)
                     picture: movieCell.streamIcon
-                    onActivated: screen._openMovie(movieCell.index)
+                    onActivated: screen._open(1, movieCell.index)
                 }
             }
         }
-        GridView {
+        FavouriteGrid {
             id: seriesGrid
             objectName: "seriesGrid"
-            anchors.fill: parent
-            visible: tabs.currentIndex === 2 && screen._signedIn
-            clip: true
-            cellWidth: width / 5
-            cellHeight: cellWidth / 0.7
+            tab: 2
+            idRole: "seriesId"
             model: screen._signedIn ? FavoritesCubit.series : null
             delegate: Item {
                 id: serieCell
@@ -129,11 +189,12 @@ FocusScope {
                 width: seriesGrid.cellWidth
                 height: seriesGrid.cellHeight
                 CardChannelMovieItem {
+                    objectName: "serieTile"
                     anchors.fill: parent
                     anchors.margins: 6
                     name: screen._text(serieCell.name)
                     picture: serieCell.cover
-                    onActivated: screen._openSerie(serieCell.index)
+                    onActivated: screen._open(2, serieCell.index)
                 }
             }
         }

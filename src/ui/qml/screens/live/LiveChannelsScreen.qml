@@ -57,12 +57,19 @@ FocusScope {
     onFullScreenChanged: if (!fullScreen) Qt.callLater(screen.focusSelected) // qmllint disable
 
     function focusSelected() {
-        if (screen.fullScreen || controller.selectedPosition < 0 || screen.view !== "list")
+        if (screen.fullScreen)
             return
-        channelList.positionViewAtIndex(controller.selectedPosition, ListView.Contain)
-        const card = channelList.itemAtIndex(controller.selectedPosition)
+        let card = null
+        if (controller.selectedPosition >= 0 && screen.view === "list") {
+            channelList.positionViewAtIndex(controller.selectedPosition, ListView.Contain)
+            card = channelList.itemAtIndex(controller.selectedPosition)
+        }
+        // A search may have hidden the picked channel: the focus never stays
+        // on the player page that just went, but on a card in view or the bar.
         if (card)
             card.forceActiveFocus()
+        else if (!FocusNavigator.focusFirstShown(channelArea))
+            FocusNavigator.focusFirst(screen)
     }
 
     Rectangle {

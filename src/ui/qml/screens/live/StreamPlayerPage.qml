@@ -217,6 +217,7 @@ FocusScope {
                 icon: "expand"
                 restColor: Theme.shade
                 onActivated: judge.changeAspectRatio()
+                onActiveFocusChanged: if (activeFocus) judge.focusTaken(1)
                 ToolTip.visible: activeFocus || hover.hovered
                 ToolTip.text: qsTr("Change Aspect Ratio")
                 HoverHandler { id: hover }
@@ -227,6 +228,7 @@ FocusScope {
                 icon: "chevronRight"
                 restColor: Theme.shade
                 onActivated: judge.exit()
+                onActiveFocusChanged: if (activeFocus) judge.focusTaken(2)
             }
         }
 
@@ -238,6 +240,7 @@ FocusScope {
             restColor: Theme.shade
             icon: judge.showsPause ? "pause" : "play"
             onActivated: judge.togglePlayPause()
+            onActiveFocusChanged: if (activeFocus) judge.focusTaken(0)
         }
 
         Row {

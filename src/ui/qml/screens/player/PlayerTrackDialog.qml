@@ -24,8 +24,12 @@ FocusScope {
         if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
             dialog.dismissed()
             event.accepted = true
+        } else if (!FocusNavigator.moveByKey(box, event.key)) {
+            // Nothing further that way: the dialog keeps the focus rather
+            // than letting the arrow reach the controls behind it.
+            event.accepted = [Qt.Key_Up, Qt.Key_Down, Qt.Key_Left, Qt.Key_Right].indexOf(event.key) >= 0
         } else {
-            event.accepted = FocusNavigator.moveByKey(box, event.key)
+            event.accepted = true
         }
     }
 
@@ -111,6 +115,8 @@ FocusScope {
             spacing: 4
             model: dialog.rows
             boundsBehavior: Flickable.StopAtBounds
+            // The dialog's arrows move the focus between rows, not the view's index.
+            keyNavigationEnabled: false
             delegate: FocusControl {
                 id: row
                 required property var modelData

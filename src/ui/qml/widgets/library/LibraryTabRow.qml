@@ -17,7 +17,14 @@ Row {
 
     height: heightFor(areaHeight)
 
+    function focusTab(index) {
+        const tab = tabRepeater.itemAt(index)
+        if (tab)
+            tab.forceActiveFocus()
+    }
+
     Repeater {
+        id: tabRepeater
         model: row.titles
         CardButtonWatchMovie {
             required property int index

@@ -1,0 +1,517 @@
+// Every screen, in each of its states, walked the way a remote control walks
+// it: in the application window over the real holders, with the provider
+// simulator as the provider. One row per screen state; each prints what the
+// walk reached, what reacts to Enter and the dead ends found.
+
+#include "core/models/channellive.h"
+#include "core/models/channelmovie.h"
+#include "core/models/channelserie.h"
+#include "core/models/watchingmodel.h"
+#include "core/state/authbloc.h"
+#include "core/state/catybloc.h"
+#include "core/state/channelsbloc.h"
+#include "core/state/favoritescubit.h"
+#include "core/state/watchingcubit.h"
+#include "core/util/appsettings.h"
+#include "ui/holders/holdertypes.h"
+#include "providersim.h"
+#include "support/appwindow.h"
+#include "support/focuswalk.h"
+
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <functional>
+#include <map>
+
+Q_IMPORT_QML_PLUGIN(OrvanePlugin)
+Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
+
+using namespace Qt::StringLiterals;
+using orvane::sim::Fault;
+using orvane::sim::ProviderSim;
+using orvane::testing::FocusWalk;
+
+namespace {
+const QString kScreens = u"qrc:/qt/qml/Orvane/qml/screens/"_s;
+// The details controller's and the full-screen player's status values.
+constexpr int kDetailsFailed = 1;
+constexpr int kDetailsReady = 2;
+}
+
+class TestFocusWalk : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    ProviderSim m_sim;
+    orvane::testing::AppWindow m_ui;
+    // How each state is reached; it returns false when the state could not be made.
+    std::map<QString, std::function<bool(FocusWalk &)>> m_states;
+    QStringList m_lines;
+
+    bool settled() const
+    {
+        return QTest::qWaitFor([&] { return !m_ui.stackBusy(); }, 5000);
+    }
+    bool waitScreen(const QString &name, int ms = 10000) const
+    {
+        return QTest::qWaitFor([&] { return m_ui.screenName() == name; }, ms) && settled();
+    }
+    bool waitFocusOn(const QString &name, int ms = 10000) const
+    {
+        return QTest::qWaitFor([&] { return m_ui.focusIs(name); }, ms);
+    }
+    void key(Qt::Key k) const
+    {
+        QTest::keyClick(m_ui.window(), k);
+        QTest::qWait(30);
+    }
+    bool home()
+    {
+        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        return waitScreen(u"WelcomeScreen"_s) && waitFocusOn(u"liveCard"_s);
+    }
+    bool route(const QString &name, const QString &screen)
+    {
+        if (!home())
+            return false;
+        m_ui.run(u"Navigator.goNamed(\"%1\")"_s.arg(name));
+        return waitScreen(screen);
+    }
+    bool push(const QString &file, const QString &arguments, const QString &screen)
+    {
+        if (!home())
+            return false;
+        m_ui.run(u"Navigator.push(\"%1%2\", { %3 })"_s.arg(kScreens, file, arguments));
+        return waitScreen(screen);
+    }
+    QString view() const { return m_ui.current()->property("view").toString(); }
+    bool waitView(const QString &wanted) const
+    {
+        return QTest::qWaitFor([&] { return view() == wanted; }, 10000);
+    }
+    QObject *controller() const { return m_ui.current()->property("controller").value<QObject *>(); }
+    bool waitStatus(int status, int ms = 15000) const
+    {
+        return QTest::qWaitFor([&] { return controller()->property("status").toInt() == status; }, ms);
+    }
+    // Searched in the visual tree: a repeater's items are not QObject children.
+    static QQuickItem *findItem(QQuickItem *in, const QString &name)
+    {
+        if (!in)
+            return nullptr;
+        if (in->objectName() == name)
+            return in;
+        for (QQuickItem *c : in->childItems())
+            if (QQuickItem *found = findItem(c, name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem *child(const QString &name) const { return findItem(m_ui.current(), name); }
+    QQuickItem *popupOf(const QString &name) const
+    {
+        auto *popup = m_ui.window()->findChild<QObject *>(name);
+        auto *content = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+        return content ? content->parentItem() : nullptr;
+    }
+    bool focusOn(const QString &name)
+    {
+        QQuickItem *item = child(name);
+        if (!item)
+            return false;
+        item->forceActiveFocus();
+        QTest::qWait(30);
+        return true;
+    }
+
+    // A catalogue screen while its holder waits for an answer that never comes.
+    bool stalledCategories(const QString &action, const QString &routeName, const QString &screen)
+    {
+        m_sim.setFault(action, Fault{0, 0, Fault::Body::Stall});
+        orvane::loadAllCategories();
+        return route(routeName, screen) && waitView(u"loading"_s);
+    }
+    bool emptyCategories(const QString &action, const QString &routeName, const QString &screen)
+    {
+        m_sim.setFault(action, Fault{0, 500, Fault::Body::Normal});
+        orvane::loadAllCategories();
+        return route(routeName, screen) && waitView(u"empty"_s);
+    }
+    bool grid(const QString &file, const QString &category, const QString &screen, const QString &wanted)
+    {
+        return push(file, u"categoryId: \"%1\""_s.arg(category), screen) && waitView(wanted);
+    }
+    bool details(bool movie, const QString &category, int row)
+    {
+        auto *channels = m_ui.app()->channelsBloc();
+        channels->getLiveChannels(category, movie ? orvane::TypeCategory::Movies : orvane::TypeCategory::Series);
+        const auto loaded = movie ? orvane::ChannelsBloc::ChannelsMovieSuccess : orvane::ChannelsBloc::ChannelsSeriesSuccess;
+        if (!QTest::qWaitFor([&] { return channels->state() == loaded; }, 10000))
+            return false;
+        const QString record = movie ? u"DetailRecords.movieAt(ChannelsBloc.movieChannels, %1)"_s.arg(row)
+                                     : u"DetailRecords.serieAt(ChannelsBloc.seriesChannels, %1)"_s.arg(row);
+        return push(movie ? u"details/MovieContent.qml"_s : u"details/SerieContent.qml"_s,
+                    movie ? u"movieId: %1.streamId, channelMovie: %1"_s.arg(record)
+                          : u"seriesId: %1.seriesId, channelSerie: %1"_s.arg(record),
+                    movie ? u"MovieContent"_s : u"SerieContent"_s);
+    }
+    bool player(const QString &address, bool live = false)
+    {
+        return push(u"player/FullVideoScreen.qml"_s,
+                    u"address: \"%1\", title: \"Walk\", live: %2, startPosition: 0"_s.arg(address, live ? u"true"_s : u"false"_s),
+                    u"fullVideoScreen"_s);
+    }
+    QString movieAddress() const
+    {
+        return u"%1/movie/demo/demo/%2.mkv"_s.arg(m_sim.baseUrl().toString()).arg(ProviderSim::kMovieId);
+    }
+    QObject *mpv() const { return controller()->property("player").value<QObject *>(); }
+    // The movie playing and paused, with its controls on view.
+    bool pausedPlayer()
+    {
+        if (!player(movieAddress()) || !waitStatus(1))
+            return false;
+        QMetaObject::invokeMethod(mpv(), "pause");
+        if (!QTest::qWaitFor([&] { return !mpv()->property("playing").toBool(); }, 5000))
+            return false;
+        key(Qt::Key_Down); // brings the controls back
+        return waitFocusOn(u"playPauseButton"_s, 5000);
+    }
+    bool trackDialog(const QString &option)
+    {
+        if (!pausedPlayer() || !focusOn(option))
+            return false;
+        key(Qt::Key_Return);
+        return QTest::qWaitFor([&] { return child(u"trackDialog"_s) != nullptr; }, 5000);
+    }
+    bool liveChannels(const QString &category)
+    {
+        return push(u"live/LiveChannelsScreen.qml"_s, u"categoryId: \"%1\""_s.arg(category), u"LiveChannelsScreen"_s);
+    }
+    bool previewing()
+    {
+        if (!liveChannels(u"1"_s) || !waitView(u"list"_s))
+            return false;
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        return QTest::qWaitFor([&] { return m_ui.current()->property("selected").toBool(); }, 5000)
+            && QTest::qWaitFor([&] { return m_ui.current()->property("playerPage").value<QObject *>() != nullptr; }, 5000);
+    }
+    bool favourites(int tab)
+    {
+        if (!route(u"/favourite"_s, u"FavouriteScreen"_s))
+            return false;
+        m_ui.current()->setProperty("currentTab", tab);
+        return focusOn(u"tab"_s + QStringList{u"Live"_s, u"Movies"_s, u"Series"_s}.at(tab));
+    }
+    bool catchUp(int tab)
+    {
+        if (!route(u"/catchup"_s, u"CatchUpScreen"_s))
+            return false;
+        m_ui.current()->setProperty("currentTab", tab);
+        return focusOn(u"tab"_s + QStringList{u"Movies"_s, u"Series"_s}.at(tab));
+    }
+
+    void addStates()
+    {
+        auto &s = m_states;
+        s[u"sign-in"_s] = [this](FocusWalk &walk) {
+            walk.rootScreen = true;
+            m_ui.run(u"Navigator.clearAndGo(\"/register-tv\")"_s);
+            return waitScreen(u"RegisterUserTv"_s) && waitFocusOn(u"userBox"_s);
+        };
+        s[u"sign-in keyboard dialog"_s] = [this](FocusWalk &walk) {
+            m_ui.run(u"Navigator.clearAndGo(\"/register-tv\")"_s);
+            if (!waitScreen(u"RegisterUserTv"_s) || !waitFocusOn(u"userBox"_s))
+                return false;
+            key(Qt::Key_Return);
+            walk.scope = [this] { return popupOf(u"keyboardDialog"_s); };
+            walk.backClosesDialog = true;
+            return QTest::qWaitFor([&] { return walk.scope() && walk.scope()->isVisible(); }, 5000);
+        };
+        s[u"sign-in M3U dialog"_s] = [this](FocusWalk &walk) {
+            m_ui.run(u"Navigator.clearAndGo(\"/register-tv\")"_s);
+            if (!waitScreen(u"RegisterUserTv"_s) || !waitFocusOn(u"userBox"_s) || !focusOn(u"addM3uButton"_s))
+                return false;
+            key(Qt::Key_Return);
+            walk.scope = [this] { return popupOf(u"m3uDialog"_s); };
+            walk.backClosesDialog = true;
+            return QTest::qWaitFor([&] { return walk.scope() && walk.scope()->isVisible(); }, 5000);
+        };
+        s[u"home"_s] = [this](FocusWalk &walk) {
+            walk.noEnter = {u"termsLink"_s};
+            walk.rootScreen = true;
+            return home();
+        };
+        s[u"live categories"_s] = [this](FocusWalk &) {
+            return route(u"/categories-live"_s, u"LiveCategoriesScreen"_s) && waitView(u"list"_s);
+        };
+        s[u"movie categories"_s] = [this](FocusWalk &) {
+            return route(u"/categories-movie"_s, u"MovieCategoriesScreen"_s) && waitView(u"list"_s);
+        };
+        s[u"series categories"_s] = [this](FocusWalk &) {
+            return route(u"/categories-series"_s, u"SeriesCategoriesScreen"_s) && waitView(u"list"_s);
+        };
+        s[u"movie categories loading"_s] = [this](FocusWalk &) {
+            return stalledCategories(u"get_vod_categories"_s, u"/categories-movie"_s, u"MovieCategoriesScreen"_s);
+        };
+        s[u"series categories empty"_s] = [this](FocusWalk &) {
+            return emptyCategories(u"get_series_categories"_s, u"/categories-series"_s, u"SeriesCategoriesScreen"_s);
+        };
+        s[u"movie grid"_s] = [this](FocusWalk &) {
+            return grid(u"browse/MovieChannels.qml"_s, u"10"_s, u"MovieChannels"_s, u"list"_s);
+        };
+        s[u"movie grid loading"_s] = [this](FocusWalk &) {
+            m_sim.setFault(u"get_vod_streams"_s, Fault{0, 0, Fault::Body::Stall});
+            return grid(u"browse/MovieChannels.qml"_s, u"10"_s, u"MovieChannels"_s, u"loading"_s);
+        };
+        s[u"movie grid empty"_s] = [this](FocusWalk &) {
+            return grid(u"browse/MovieChannels.qml"_s, u"12"_s, u"MovieChannels"_s, u"empty"_s);
+        };
+        s[u"series grid"_s] = [this](FocusWalk &) {
+            return grid(u"browse/SeriesChannels.qml"_s, u"20"_s, u"SeriesChannels"_s, u"list"_s);
+        };
+        s[u"series grid search"_s] = [this](FocusWalk &) {
+            if (!grid(u"browse/SeriesChannels.qml"_s, u"20"_s, u"SeriesChannels"_s, u"list"_s))
+                return false;
+            QMetaObject::invokeMethod(m_ui.current(), "search", Q_ARG(QVariant, u"stories"_s));
+            return QTest::qWaitFor([&] { return m_ui.current()->property("countText").toString().startsWith(u"1 "_s); }, 5000);
+        };
+        s[u"series grid search without result"_s] = [this](FocusWalk &) {
+            if (!grid(u"browse/SeriesChannels.qml"_s, u"20"_s, u"SeriesChannels"_s, u"list"_s))
+                return false;
+            QMetaObject::invokeMethod(m_ui.current(), "search", Q_ARG(QVariant, u"nothing like this"_s));
+            return waitView(u"empty"_s);
+        };
+        s[u"live channels grid"_s] = [this](FocusWalk &walk) {
+            walk.noEnter = {u"channelCard"_s};
+            return liveChannels(u"1"_s) && waitView(u"list"_s);
+        };
+        s[u"live channels loading"_s] = [this](FocusWalk &) {
+            m_sim.setFault(u"get_live_streams"_s, Fault{0, 0, Fault::Body::Stall});
+            return liveChannels(u"1"_s) && waitView(u"loading"_s);
+        };
+        s[u"live channels empty"_s] = [this](FocusWalk &) {
+            return liveChannels(u"5"_s) && waitView(u"empty"_s);
+        };
+        s[u"live list with preview"_s] = [this](FocusWalk &walk) {
+            // Enter on the previewed card fills the screen; on another, switches.
+            walk.noEnter = {u"channelCard"_s};
+            return previewing();
+        };
+        s[u"live full screen"_s] = [this](FocusWalk &walk) {
+            if (!previewing())
+                return false;
+            auto *live = m_ui.current()->property("controller").value<QObject *>();
+            if (!QTest::qWaitFor([&] { return live->property("player").value<QObject *>() != nullptr
+                                          && !live->property("busy").toBool(); }, 10000))
+                return false;
+            key(Qt::Key_Return); // the previewed card again: full screen
+            if (!QTest::qWaitFor([&] { return m_ui.current()->property("fullScreen").toBool(); }, 5000))
+                return false;
+            walk.keySinks = {u"streamPlayerPage"_s};
+            walk.noEnter = {u"exitButton"_s, u"playPauseButton"_s};
+            walk.backClosesDialog = true;
+            walk.scope = [this] { return m_ui.current()->property("playerPage").value<QQuickItem *>(); };
+            return QTest::qWaitFor([&] { return walk.scope() != nullptr; }, 5000);
+        };
+        s[u"movie details"_s] = [this](FocusWalk &walk) {
+            walk.noEnter = {u"primaryButton"_s, u"trailerButton"_s};
+            return details(true, u"10"_s, 0) && waitStatus(kDetailsReady) && waitFocusOn(u"primaryButton"_s);
+        };
+        s[u"movie details loading"_s] = [this](FocusWalk &) {
+            m_sim.setFault(u"get_vod_info"_s, Fault{0, 0, Fault::Body::Stall});
+            return details(true, u"10"_s, 0);
+        };
+        s[u"movie details failed"_s] = [this](FocusWalk &) {
+            m_sim.setFault(u"get_vod_info"_s, Fault{0, 0, Fault::Body::Garbage});
+            return details(true, u"10"_s, 0) && waitStatus(kDetailsFailed);
+        };
+        s[u"series details"_s] = [this](FocusWalk &) {
+            return details(false, u"20"_s, 0) && waitStatus(kDetailsReady) && waitFocusOn(u"primaryButton"_s);
+        };
+        s[u"series details loading"_s] = [this](FocusWalk &) {
+            m_sim.setFault(u"get_series_info"_s, Fault{0, 0, Fault::Body::Stall});
+            return details(false, u"20"_s, 0);
+        };
+        s[u"series details failed"_s] = [this](FocusWalk &) {
+            m_sim.setFault(u"get_series_info"_s, Fault{0, 0, Fault::Body::Garbage});
+            return details(false, u"20"_s, 0) && waitStatus(kDetailsFailed);
+        };
+        s[u"trailer dialog"_s] = [this](FocusWalk &walk) {
+            if (!details(true, u"10"_s, 0) || !waitStatus(kDetailsReady) || !waitFocusOn(u"primaryButton"_s) || !focusOn(u"trailerButton"_s))
+                return false;
+            key(Qt::Key_Return);
+            walk.scope = [this] { return popupOf(u"trailerDialog"_s); };
+            walk.backClosesDialog = true;
+            walk.noEnter = {u"exitButton"_s};
+            return QTest::qWaitFor([&] { return walk.scope() && walk.scope()->isVisible(); }, 5000)
+                && waitFocusOn(u"exitButton"_s, 5000);
+        };
+        s[u"seasons"_s] = [this](FocusWalk &walk) {
+            if (!details(false, u"20"_s, 0) || !waitStatus(kDetailsReady) || !waitFocusOn(u"primaryButton"_s))
+                return false;
+            key(Qt::Key_Return);
+            walk.noEnter = {u"episodeCard"_s};
+            return waitScreen(u"SerieSeasons"_s);
+        };
+        s[u"full-screen player"_s] = [this](FocusWalk &walk) {
+            walk.keySinks = {u"controlsKeyListener"_s};
+            walk.noEnter = {u"backButton"_s, u"playPauseButton"_s, u"subtitleOption"_s, u"audioOption"_s,
+                            u"speedOption"_s};
+            return pausedPlayer();
+        };
+        s[u"audio dialog"_s] = [this](FocusWalk &walk) {
+            walk.scope = [this] { return child(u"trackDialog"_s); };
+            walk.backClosesDialog = true;
+            walk.noEnter = {u"trackRow0"_s, u"trackRow1"_s, u"trackRow2"_s, u"trackRow3"_s, u"trackDialogClose"_s};
+            return trackDialog(u"audioOption"_s);
+        };
+        s[u"subtitle dialog"_s] = [this](FocusWalk &walk) {
+            walk.scope = [this] { return child(u"trackDialog"_s); };
+            walk.backClosesDialog = true;
+            walk.noEnter = {u"trackRow0"_s, u"trackRow1"_s, u"trackRow2"_s, u"trackDialogClose"_s};
+            return trackDialog(u"subtitleOption"_s);
+        };
+        s[u"end of media"_s] = [this](FocusWalk &walk) {
+            walk.noEnter = {u"endCloseButton"_s};
+            if (!player(movieAddress()) || !waitStatus(1))
+                return false;
+            const double duration = mpv()->property("duration").toDouble();
+            QMetaObject::invokeMethod(mpv(), "seek", Q_ARG(double, duration - 0.5));
+            return waitFocusOn(u"endCloseButton"_s, 15000);
+        };
+        s[u"player connecting"_s] = [this](FocusWalk &walk) {
+            walk.keySinks = {u"controlsKeyListener"_s, u"fullVideoScreen"_s};
+            m_sim.setFault(u"/movie/"_s, Fault{0, 0, Fault::Body::Stall});
+            return player(movieAddress()) && waitStatus(0, 2000);
+        };
+        s[u"player failed"_s] = [this](FocusWalk &walk) {
+            walk.keySinks = {u"controlsKeyListener"_s};
+            walk.noEnter = {u"backButton"_s, u"playPauseButton"_s, u"subtitleOption"_s, u"audioOption"_s,
+                            u"speedOption"_s};
+            m_sim.setFault(u"/movie/"_s, Fault{0, 404, Fault::Body::Normal});
+            return player(movieAddress()) && waitStatus(2);
+        };
+        s[u"favourites live"_s] = [this](FocusWalk &) {
+            return favourites(0);
+        };
+        s[u"favourites movies"_s] = [this](FocusWalk &) { return favourites(1); };
+        s[u"favourites series"_s] = [this](FocusWalk &) { return favourites(2); };
+        s[u"favourites empty"_s] = [this](FocusWalk &) {
+            auto *favorites = m_ui.app()->favoritesCubit();
+            const auto lives = favorites->state().lives;
+            for (const auto &channel : lives)
+                favorites->addLive(channel, false);
+            return favourites(0);
+        };
+        s[u"catch up movies"_s] = [this](FocusWalk &walk) {
+            walk.noEnter = {u"clearButton"_s, u"playButton"_s};
+            return catchUp(0);
+        };
+        s[u"catch up series"_s] = [this](FocusWalk &walk) {
+            walk.noEnter = {u"clearButton"_s, u"playButton"_s};
+            return catchUp(1);
+        };
+        s[u"settings"_s] = [this](FocusWalk &walk) {
+            walk.noEnter = {u"refreshButton"_s, u"addUserButton"_s, u"logOutButton"_s, u"vendorLink"_s};
+            return route(u"/settings"_s, u"SettingsScreen"_s);
+        };
+    }
+
+    // Favourites and watch entries, as the details and live screens leave them.
+    void fillLibrary()
+    {
+        auto *favorites = m_ui.app()->favoritesCubit();
+        favorites->addLive(orvane::ChannelLive::fromJson({{"stream_id", 102}, {"name", "Sport Live"}, {"category_id", "2"}}), true);
+        favorites->addLive(orvane::ChannelLive::fromJson({{"stream_id", 101}, {"name", "Orvane News HD"}, {"category_id", "1"}}), true);
+        favorites->addMovie(orvane::ChannelMovie::fromJson({{"stream_id", ProviderSim::kMovieId}, {"name", "Orvane Demo Movie"},
+                                                            {"container_extension", "mkv"}}), true);
+        favorites->addMovie(orvane::ChannelMovie::fromJson({{"stream_id", ProviderSim::kMovieMp4Id}, {"name", "Le Film"},
+                                                            {"container_extension", "mp4"}}), true);
+        favorites->addSerie(orvane::ChannelSerie::fromJson({{"series_id", ProviderSim::kSeriesId}, {"name", "Orvane Stories"}}), true);
+        auto *watching = m_ui.app()->watchingCubit();
+        const QString base = m_sim.baseUrl().toString();
+        watching->addMovie(orvane::WatchingModel{u"1002"_s, {}, u"Le Film"_s, 20, 60, base + u"/movie/demo/demo/1002.mp4"_s});
+        watching->addMovie(orvane::WatchingModel{u"1001"_s, {}, u"Orvane Demo Movie"_s, 10, 60, movieAddress()});
+        watching->addSerie(orvane::WatchingModel{u"30011"_s, {}, u"Pilot"_s, 5, 60, base + u"/series/demo/demo/30011.mkv"_s});
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("ORVANE_PLAYER_NULL_AUDIO", "1");
+        QVERIFY(m_sim.start(0));
+        orvane::AppSettings::setTrailerResolver(
+            QStringLiteral(ORVANE_SOURCE_DIR "/tests/unit/details/trailer-resolver-standin"));
+        qputenv("TRAILER_STANDIN_MEDIA", (m_sim.baseUrl().toString() + u"/movie/demo/demo/1002.mp4"_s).toUtf8());
+        QVERIFY(m_ui.open(m_dir.path(), m_sim.baseUrl()));
+        m_ui.app()->authBloc()->setSuccessDelay(std::chrono::milliseconds(0));
+        m_ui.app()->authBloc()->getUser();
+        QTRY_COMPARE(m_ui.app()->authBloc()->state(), orvane::AuthBloc::AuthSuccess);
+        orvane::loadAllCategories();
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui.app()->movieCatyBloc()->state(), orvane::MovieCatyBloc::MovieCatySuccess, 10000);
+        fillLibrary();
+        addStates();
+    }
+
+    void cleanupTestCase()
+    {
+        qInfo().noquote() << "\nFocus walk:\n" + m_lines.join(u'\n');
+        m_ui.close();
+    }
+
+    void cleanup()
+    {
+        m_sim.clearFaults();
+        // A state that changed a holder's list leaves it as it was.
+        orvane::loadAllCategories();
+        (void)QTest::qWaitFor([&] { return m_ui.app()->seriesCatyBloc()->state() == orvane::SeriesCatyBloc::SeriesCatySuccess
+                                  && m_ui.app()->movieCatyBloc()->state() == orvane::MovieCatyBloc::MovieCatySuccess; },
+                        10000);
+        m_ui.run(u"VideoCubit.changeUrlVideo(false)"_s);
+    }
+
+    void walk_data()
+    {
+        QTest::addColumn<QString>("state");
+        for (const char *name : {"sign-in", "sign-in keyboard dialog", "sign-in M3U dialog", "home",
+                                 "live categories", "movie categories", "series categories",
+                                 "movie categories loading", "series categories empty",
+                                 "movie grid", "movie grid loading", "movie grid empty",
+                                 "series grid", "series grid search", "series grid search without result",
+                                 "live channels grid", "live channels loading", "live channels empty",
+                                 "live list with preview", "live full screen",
+                                 "movie details", "movie details loading", "movie details failed",
+                                 "series details", "series details loading", "series details failed",
+                                 "trailer dialog", "seasons",
+                                 "full-screen player", "audio dialog", "subtitle dialog", "end of media",
+                                 "player connecting", "player failed",
+                                 "favourites live", "favourites movies", "favourites series",
+                                 "catch up movies", "catch up series", "settings", "favourites empty"})
+            QTest::newRow(name) << QString::fromUtf8(name);
+    }
+
+    void walk()
+    {
+        QFETCH(QString, state);
+        QVERIFY2(m_states.count(state), qPrintable(state));
+        FocusWalk walk;
+        walk.window = m_ui.window();
+        walk.screen = [this] { return m_ui.current(); };
+        walk.scope = walk.screen;
+        QVERIFY2(m_states[state](walk), qPrintable(u"could not reach the state; focus on "_s + FocusWalk::describe(m_ui.focused())));
+        QTest::qWait(200);
+        m_ui.shot(u"walk-"_s + QString(state).replace(u' ', u'-'));
+        const bool clean = walk.run();
+        m_lines << walk.summary(state);
+        QVERIFY2(clean, qPrintable(state + u":\n  "_s + walk.problems.join(u"\n  "_s)));
+    }
+};
+
+QTEST_MAIN(TestFocusWalk)
+#include "tst_focuswalk.moc"
