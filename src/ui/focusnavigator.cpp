@@ -20,12 +20,13 @@ bool isFocusable(const QQuickItem *item)
 
 void collect(QQuickItem *item, QList<QQuickItem *> &out)
 {
+    // A view whose model just changed (a tab chosen a moment ago) lays out
+    // its tiles only before the next frame, and may count none and hide
+    // until then: a key pressed sooner must still find them, so pending
+    // layouts run now.
+    item->ensurePolished();
     if (!item->isVisible())
         return;
-    // A view whose model just changed (a tab chosen a moment ago) lays out
-    // its tiles only before the next frame: a key pressed sooner must still
-    // find them, so pending layouts run now.
-    item->ensurePolished();
     if (isFocusable(item))
         out.append(item);
     const auto children = item->childItems();

@@ -67,6 +67,15 @@ struct FocusWalk
         return name;
     }
 
+    // A control's identity for the walk: a view that rebuilds its tiles
+    // (a tab switched back) makes new items for the same controls.
+    static QString identity(QQuickItem *item)
+    {
+        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return QStringLiteral("%1@%2,%3,%4,%5").arg(item->objectName()).arg(qRound(r.x())).arg(qRound(r.y()))
+            .arg(qRound(r.width())).arg(qRound(r.height()));
+    }
+
     static bool isInside(QQuickItem *item, QQuickItem *ancestor)
     {
         for (QQuickItem *p = item; p; p = p->parentItem())
@@ -175,15 +184,20 @@ struct FocusWalk
         // The screen itself may hold the focus at first; the first arrow enters it.
         QList<QPointer<QQuickItem>> order{start};
         QList<QString> labels{describe(start)};
-        QHash<QQuickItem *, QList<Qt::Key>> paths{{start, {}}};
+        QList<QList<Qt::Key>> pathOf{{}};
+        QSet<QString> seen{identity(start)};
+        QSet<QQuickItem *> seenItems{start};
         const Qt::Key arrows[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
         for (int i = 0; i < order.size() && order.size() <= maxControls; ++i) {
-            const QList<Qt::Key> path = i == 0 ? QList<Qt::Key>{} : paths.value(order.at(i), {});
+            const QList<Qt::Key> path = pathOf.at(i);
             for (Qt::Key key : arrows) {
                 QQuickItem *from = restore(start, order.at(i), path);
                 if (!from) {
-                    problems << QStringLiteral("%1 cannot be reached again (the keys lead to %2)")
-                                    .arg(labels.at(i), describe(focused()));
+                    QStringList keys;
+                    for (Qt::Key k : path)
+                        keys << keyName(k);
+                    problems << QStringLiteral("%1 cannot be reached again (%2 lead to %3)")
+                                    .arg(labels.at(i), keys.join(u' '), describe(focused()));
                     break;
                 }
                 order[i] = from;
@@ -193,27 +207,26 @@ struct FocusWalk
                     return false;
                 }
                 QQuickItem *to = focused();
+                seenItems.insert(to);
                 const QString fault = landingFault(to);
                 if (!fault.isEmpty()) {
                     ++deadEnds;
                     problems << QStringLiteral("%1 from %2: %3").arg(keyName(key), labels.at(i), fault);
                     continue;
                 }
-                if (to && !paths.contains(to)) {
-                    paths.insert(to, path + QList<Qt::Key>{key});
+                if (to && !seen.contains(identity(to))) {
+                    seen.insert(identity(to));
                     order.append(to);
                     labels.append(describe(to));
+                    pathOf.append(path + QList<Qt::Key>{key});
                 }
             }
         }
-        QSet<QQuickItem *> seen;
-        for (auto it = paths.cbegin(); it != paths.cend(); ++it)
-            seen.insert(it.key());
         reached = int(order.size()) - (start && isControl(start) ? 0 : 1);
         if (order.size() <= maxControls) {
             // A view that rebuilt its tiles during the walk was walked anew.
             for (const QPointer<QQuickItem> &control : onView)
-                if (control && !seen.contains(control))
+                if (control && !seenItems.contains(control) && !seen.contains(identity(control)))
                     problems << QStringLiteral("no arrow reaches ") + describe(control);
         }
 
@@ -221,15 +234,15 @@ struct FocusWalk
         // Back, and the focus is then on that control again (or, when the
         // screen rebuilt it, on one of the same kind).
         QSet<QString> kinds;
-        const QList<QPointer<QQuickItem>> controls(order.begin(), order.end());
-        for (const QPointer<QQuickItem> &control : controls) {
+        for (int i = 0; i < order.size(); ++i) {
+            const QPointer<QQuickItem> control = order.at(i);
             if (!control || !isControl(control) || keySinks.contains(control->objectName()))
                 continue;
             const QString kind = control->objectName();
             if (noEnter.contains(kind) || closers.contains(kind) || kinds.contains(kind))
                 continue;
             kinds.insert(kind);
-            if (!restore(start, control, paths.value(control)))
+            if (!restore(start, control, pathOf.at(i)))
                 continue;
             const QString label = describe(control);
             QQuickItem *dialogScope = scope();

@@ -78,6 +78,11 @@ QtObject {
             return false
         const item = stack.currentItem
         stack.pop()
+        // The screen below gets the keys back, on the control it remembers
+        // (the tile or button that opened the closed screen).
+        const below = stack.currentItem
+        if (below && !below.activeFocus)
+            below.forceActiveFocus()
         for (let i = 0; i < _resultHandlers.length; ++i) {
             if (_resultHandlers[i].item === item) {
                 const handler = _resultHandlers[i].handler
