@@ -11,6 +11,7 @@
 #include "core/store/keyvaluestore.h"
 #include "core/util/appsettings.h"
 #include "providersim.h"
+#include "ui/controllers/fullvideocontroller.h"
 #include "support/appwindow.h"
 
 #include <QDir>
@@ -46,6 +47,13 @@ class TestLibraryFlow : public QObject
         QTest::qWait(30); // let bindings and the focus settle between keys
     }
     void settle() { QTRY_VERIFY(!m_ui.stack()->property("busy").toBool()); }
+    // Where the full-screen player on top has got to, in seconds.
+    double playerPosition() const
+    {
+        auto *controller = m_ui.current() ? m_ui.current()->property("controller").value<orvane::FullVideoController *>()
+                                          : nullptr;
+        return controller ? controller->player()->position() : -1;
+    }
     // From the home screen's first focus to an action card and into its screen.
     void openAction(const QString &card, const QString &screen)
     {
@@ -132,10 +140,8 @@ private Q_SLOTS:
         key(Qt::Key_Down); // the card's play layer
         QVERIFY(m_ui.focusIs(u"playButton"_s));
         key(Qt::Key_Return);
-        QTest::qWait(500); // the player screen opens, or is reported missing
-        if (m_ui.screenName() != u"FullVideoScreen"_s)
-            QSKIP("the full-screen player is not part of this build");
-        QTRY_VERIFY_WITH_TIMEOUT(m_ui.current()->property("position").toDouble() >= 3.0, 20000);
+        QTRY_COMPARE(m_ui.screenName(), u"fullVideoScreen"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(playerPosition() >= 3.0, 20000);
         m_ui.shot(u"catchup-playing"_s);
         key(Qt::Key_Escape);
         QTRY_COMPARE(m_ui.screenName(), u"CatchUpScreen"_s);
@@ -148,16 +154,20 @@ private Q_SLOTS:
 
         key(Qt::Key_Down);
         if (!m_ui.focusIs(u"playButton"_s)) {
-            QQuickItem *play = m_ui.child(u"playButton"_s);
-            QVERIFY(play);
-            play->forceActiveFocus();
+            // The card is made anew for the stored list once the screen shows again.
+            QQuickItem *card = nullptr;
+            QTRY_VERIFY(QMetaObject::invokeMethod(m_ui.child(u"cardRow"_s), "itemAtIndex",
+                                                  Q_RETURN_ARG(QQuickItem *, card), Q_ARG(int, 0))
+                        && card && card->findChild<QQuickItem *>(u"playButton"_s));
+            card->findChild<QQuickItem *>(u"playButton"_s)->forceActiveFocus();
         }
         key(Qt::Key_Return);
-        QTRY_COMPARE(m_ui.screenName(), u"FullVideoScreen"_s);
+        QTRY_COMPARE(m_ui.screenName(), u"fullVideoScreen"_s);
         QCOMPARE(m_ui.current()->property("startPosition").toDouble(), reached);
-        QTRY_VERIFY_WITH_TIMEOUT(m_ui.current()->property("position").toDouble() >= reached, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(playerPosition() >= reached, 20000);
         key(Qt::Key_Escape);
         QTRY_COMPARE(m_ui.screenName(), u"CatchUpScreen"_s);
+        QVERIFY(m_ui.app()->watchingCubit()->state().movies.first().sliderValue >= reached);
     }
 
     void settingsFollowAProviderThatMoved()
