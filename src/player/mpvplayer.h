@@ -32,6 +32,13 @@ struct MpvTrack
     friend bool operator==(const MpvTrack &, const MpvTrack &) = default;
 };
 
+// How long a screen lets an open run (the server answering, the media becoming
+// known) before it gives the stream up. The screens' waits for the first
+// picture start only once the open has completed, so an open needs a bound of
+// its own: a server that accepts the connection and then answers too slowly,
+// or not at all, must still end in the failure view.
+inline constexpr int kOpenTimeoutMs = 15000;
+
 // A media player on libmpv. Every caller creates its own, with the default
 // settings, and releases it when done. All methods and signals belong to the
 // GUI thread; libmpv's own threads only queue wake-ups to it.

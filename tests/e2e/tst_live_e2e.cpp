@@ -197,10 +197,12 @@ private Q_SLOTS:
         QTRY_VERIFY(!player || player->isReleased());
     }
 
-    // A channel that never sends a picture: connecting, then the failure view.
+    // A channel that never sends a picture (nor any byte: its open never
+    // completes): connecting, then the failure view.
     void deadChannelFails()
     {
-        orvane::LiveChannelsController::setDefaultTimings({.settleMs = 150, .pictureTimeoutMs = 2000, .startDelayMs = 300});
+        orvane::LiveChannelsController::setDefaultTimings(
+            {.settleMs = 150, .pictureTimeoutMs = 2000, .startDelayMs = 300, .openTimeoutMs = 2000});
         orvane::StreamPlayerController::setDefaultTimings({.connectionTimeoutMs = 2000, .videoCheckMs = 500, .hideMs = 5000});
         QQuickItem *screen = openCategory(2); // the fourth tile, "Test Signals": 199 first
         QVERIFY(screen);

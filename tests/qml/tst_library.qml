@@ -223,5 +223,79 @@ Item {
             WatchingCubit.initialData()
             compare(WatchingCubit.movies.count, 0, "the stored lists are gone too")
         }
+
+        // The broom clears at once and offers "Undo" on the screen itself,
+        // where the remote reaches it; the focus goes there and comes back to
+        // the broom when the notice goes, by Undo or when its time is up.
+        function test_catchUpUndo() {
+            signIn("demo")
+            WatchingCubit.clearData()
+            WatchingCubit.addMovie(entry("1", "Half Way", "", 754, 5400))
+            WatchingCubit.addSerie(entry("30011", "Pilot", "", 10, 100))
+            const screen = Navigator.clearAndGo("/catchup")
+            const notice = findChild(screen, "undoNotice")
+            const broom = findChild(screen, "clearButton")
+            const undo = findChild(screen, "undoButton")
+            verify(notice, "the notice")
+            verify(broom, "the broom")
+            verify(undo, "the Undo button")
+            verify(!notice.visible)
+
+            broom.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(WatchingCubit.movies.count, 0)
+            compare(WatchingCubit.series.count, 0)
+            verify(notice.visible)
+            compare(findChild(notice, "undoNoticeText").text, "Watch History Cleared")
+            compare(undo.label, "Undo")
+            verify(undo.activeFocus, "the focus follows the broom to Undo")
+
+            keyClick(Qt.Key_Return)
+            compare(WatchingCubit.movies.count, 1)
+            compare(WatchingCubit.series.count, 1)
+            verify(!notice.visible)
+            verify(broom.activeFocus, "back on the broom")
+            WatchingCubit.initialData()
+            compare(WatchingCubit.movies.count, 1, "stored again")
+            compare(WatchingCubit.series.count, 1)
+
+            screen.catchUp.undoWindowMs = 300
+            keyClick(Qt.Key_Return)
+            verify(notice.visible)
+            verify(undo.activeFocus)
+            tryVerify(() => !notice.visible, 5000)
+            verify(broom.activeFocus, "the focus is not left on the hidden notice")
+            verify(!WatchingCubit.canUndoClear)
+            WatchingCubit.initialData()
+            compare(WatchingCubit.movies.count, 0)
+            compare(WatchingCubit.series.count, 0)
+        }
+
+        // An entry stored before the provider moved plays from the account's
+        // server now; the stored entry keeps its own address, and closing the
+        // player while it connects leaves its position as it was.
+        function test_catchUpReplayFollowsTheServer() {
+            signIn("demo")
+            WatchingCubit.clearData()
+            const moved = entry("1001", "Demo Movie", "", 3, 6)
+            moved.stream = "http://127.0.0.1:1/movie/demo/demo/1001.mkv"
+            WatchingCubit.addMovie(moved)
+            const screen = Navigator.clearAndGo("/catchup")
+            const row = findChild(screen, "cardRow")
+            compare(row.count, 1)
+            waitForRendering(row)
+            const play = findChild(row.itemAtIndex(0), "playButton")
+            verify(play, "the card's play layer")
+            play.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            tryVerify(() => stack.currentItem && stack.currentItem.objectName === "fullVideoScreen", 5000)
+            compare(stack.currentItem.address, testProviderUrl + "/movie/demo/demo/1001.mkv")
+            compare(stack.currentItem.startPosition, 3)
+            stack.currentItem.controller.handleClose()
+            tryVerify(() => stack.currentItem === screen, 5000)
+            compare(WatchingCubit.movies.count, 1)
+            compare(WatchingCubit.movies.get(0).stream, "http://127.0.0.1:1/movie/demo/demo/1001.mkv")
+            compare(WatchingCubit.movies.get(0).sliderValue, 3)
+        }
     }
 }

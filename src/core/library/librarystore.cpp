@@ -71,6 +71,31 @@ bool LibraryStore::remove(const QString &key, QString *error)
     return true;
 }
 
+bool LibraryStore::readValue(const QString &key, QJsonValue &value, QString *error) const
+{
+    KeyValueStore *kv = store();
+    if (!kv) {
+        *error = QStringLiteral("the library container is not open");
+        return false;
+    }
+    value = kv->read(key);
+    return true;
+}
+
+bool LibraryStore::writeValue(const QString &key, const QJsonValue &value, QString *error)
+{
+    KeyValueStore *kv = store();
+    if (!kv) {
+        *error = QStringLiteral("the library container is not open");
+        return false;
+    }
+    if (value.isUndefined())
+        kv->remove(key);
+    else
+        kv->write(key, value);
+    return true;
+}
+
 QByteArray joinStoredList(const QList<QByteArray> &records)
 {
     QByteArray out("[");

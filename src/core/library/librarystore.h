@@ -4,6 +4,7 @@
 #include "core/util/logging.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -37,6 +38,11 @@ public:
     // Replaces the value under key with "[" + records joined by ", " + "]".
     bool writeList(const QString &key, const QList<QByteArray> &records, QString *error);
     bool remove(const QString &key, QString *error);
+    // The value under key exactly as stored (undefined when absent), and its
+    // return: an undefined value removes the key. They let a removal be
+    // undone without reading the lists through their records.
+    bool readValue(const QString &key, QJsonValue &value, QString *error) const;
+    bool writeValue(const QString &key, const QJsonValue &value, QString *error);
 
 private:
     [[nodiscard]] KeyValueStore *store() const;

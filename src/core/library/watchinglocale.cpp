@@ -33,19 +33,36 @@ bool WatchingLocale::saveWatchSerie(const QList<WatchingModel> &entries)
     return library::saveList(m_store, kSeries, entries, "Error Watch Series : ");
 }
 
-void WatchingLocale::deleteWatching()
+std::optional<WatchingLocale::Removed> WatchingLocale::deleteWatching()
 {
     // One account read for the three keys, so they all belong to the same account.
     const auto prefix = m_store.key(u"");
     if (!prefix)
-        return;
+        return std::nullopt;
+    Removed removed;
     QString error;
     for (QStringView suffix : {kLives, kSeries, kMovies}) {
-        if (!m_store.remove(*prefix + suffix.toString(), &error)) {
+        const QString key = *prefix + suffix.toString();
+        QJsonValue value;
+        if (!m_store.readValue(key, value, &error) || !m_store.remove(key, &error)) {
             library::logFailure("Error Delete Watch : ", error);
-            return;
+            break;
+        }
+        removed.values.append({key, value});
+    }
+    return removed;
+}
+
+bool WatchingLocale::restoreWatching(const Removed &removed)
+{
+    QString error;
+    for (const auto &[key, value] : removed.values) {
+        if (!m_store.writeValue(key, value, &error)) {
+            library::logFailure("Error Restore Watch : ", error);
+            return false;
         }
     }
+    return true;
 }
 
 } // namespace orvane

@@ -3,7 +3,11 @@
 #include "core/library/librarystore.h"
 #include "core/models/watchingmodel.h"
 
+#include <QJsonValue>
 #include <QList>
+
+#include <optional>
+#include <utility>
 
 namespace orvane {
 
@@ -28,8 +32,18 @@ public:
     bool saveWatchingMovie(const QList<WatchingModel> &entries);
     bool saveWatchSerie(const QList<WatchingModel> &entries);
 
-    // Removes the account's three lists; other accounts' lists stay.
-    void deleteWatching();
+    // What deleteWatching removed: each key of the account with its value
+    // exactly as stored (undefined for a key that was absent).
+    struct Removed
+    {
+        QList<std::pair<QString, QJsonValue>> values;
+    };
+
+    // Removes the account's three lists; other accounts' lists stay. Returns
+    // what it removed; nothing when no account is stored.
+    std::optional<Removed> deleteWatching();
+    // Puts back what deleteWatching removed, under the keys it had then.
+    bool restoreWatching(const Removed &removed);
 
 private:
     LibraryStore m_store;

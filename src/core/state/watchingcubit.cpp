@@ -67,6 +67,7 @@ WatchingCubit::~WatchingCubit() = default;
 
 void WatchingCubit::initialData()
 {
+    forgetClear();
     WatchingState loaded;
     loaded.movies = m_locale->getWatchingMovies();
     loaded.series = m_locale->getWatchingSeries();
@@ -76,6 +77,7 @@ void WatchingCubit::initialData()
 
 void WatchingCubit::addMovie(const WatchingModel &entry)
 {
+    forgetClear();
     const QList<WatchingModel> movies = withFirst(m_state.movies, entry);
     // A failed save has its own diagnostic line; memory still shows the change.
     m_locale->saveWatchingMovie(movies);
@@ -86,6 +88,7 @@ void WatchingCubit::addMovie(const WatchingModel &entry)
 
 void WatchingCubit::addSerie(const WatchingModel &entry)
 {
+    forgetClear();
     const QList<WatchingModel> series = withFirst(m_state.series, entry);
     m_locale->saveWatchSerie(series);
     WatchingState next = m_state;
@@ -111,8 +114,37 @@ bool WatchingCubit::addSerie(const QVariantMap &entry)
 
 void WatchingCubit::clearData()
 {
-    m_locale->deleteWatching();
+    auto removed = m_locale->deleteWatching();
+    // A second clear before the first is undone finds nothing left: the
+    // first one's lists stay the ones an undo brings back.
+    if (!m_cleared)
+        setCleared(Cleared{m_state, std::move(removed)});
     publish(WatchingState::defaultData());
+}
+
+bool WatchingCubit::undoClear()
+{
+    if (!m_cleared)
+        return false;
+    Cleared cleared = std::move(*m_cleared);
+    setCleared(std::nullopt);
+    if (cleared.stored)
+        m_locale->restoreWatching(*cleared.stored);
+    publish(std::move(cleared.state));
+    return true;
+}
+
+void WatchingCubit::forgetClear()
+{
+    setCleared(std::nullopt);
+}
+
+void WatchingCubit::setCleared(std::optional<Cleared> cleared)
+{
+    const bool before = m_cleared.has_value();
+    m_cleared = std::move(cleared);
+    if (m_cleared.has_value() != before)
+        Q_EMIT canUndoClearChanged();
 }
 
 int WatchingCubit::progressPercent(double sliderValue, double durationStrm)

@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QVariantMap>
 
+#include <memory>
+#include <optional>
+
 namespace orvane {
 
 
@@ -36,6 +39,7 @@ class WatchingCubit : public QObject
     Q_PROPERTY(orvane::LibraryListModel *movies READ moviesModel CONSTANT)
     Q_PROPERTY(orvane::LibraryListModel *series READ seriesModel CONSTANT)
     Q_PROPERTY(int revision READ revision NOTIFY stateChanged)
+    Q_PROPERTY(bool canUndoClear READ canUndoClear NOTIFY canUndoClearChanged)
 public:
     explicit WatchingCubit(WatchingLocale *locale, QObject *parent = nullptr);
     ~WatchingCubit() override;
@@ -57,7 +61,15 @@ public:
     Q_INVOKABLE bool addMovie(const QVariantMap &entry);
     Q_INVOKABLE bool addSerie(const QVariantMap &entry);
     // Removes the account's stored lists and publishes three empty lists.
+    // What it removed is kept until the next change, for undoClear.
     Q_INVOKABLE void clearData();
+    // Puts back, in memory and in the store, the lists the last clearData
+    // removed, exactly as they were. False when there is nothing to put back:
+    // no clear, or a change since, which the old lists would overwrite.
+    Q_INVOKABLE bool undoClear();
+    // Lets go of what undoClear would put back.
+    Q_INVOKABLE void forgetClear();
+    [[nodiscard]] bool canUndoClear() const { return m_cleared.has_value(); }
 
     // Filled share of a progress bar in whole percent: 0 when the duration is
     // not positive, else position / duration limited to 0–1, rounded half away
@@ -66,13 +78,22 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    void canUndoClearChanged();
 
 private:
+    struct Cleared
+    {
+        WatchingState state;
+        std::optional<WatchingLocale::Removed> stored;
+    };
+
     void publish(WatchingState state);
+    void setCleared(std::optional<Cleared> cleared);
 
     WatchingLocale *m_locale;
     WatchingState m_state;
     int m_revision{0};
+    std::optional<Cleared> m_cleared;
     std::unique_ptr<LibraryListModel> m_moviesModel;
     std::unique_ptr<LibraryListModel> m_seriesModel;
 };

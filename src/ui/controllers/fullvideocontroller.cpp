@@ -32,8 +32,10 @@ FullVideoController::FullVideoController(QObject *parent)
     // The player outlives this object by one turn (see the destructor); QML
     // must never collect it.
     QQmlEngine::setObjectOwnership(m_player, QQmlEngine::CppOwnership);
+    m_openTimer.setSingleShot(true);
     m_pictureTimer.setSingleShot(true);
     m_stepTimer.setSingleShot(true);
+    connect(&m_openTimer, &QTimer::timeout, this, &FullVideoController::onOpenTimeout);
     connect(&m_pictureTimer, &QTimer::timeout, this, &FullVideoController::onPictureTimeout);
     connect(&m_stepTimer, &QTimer::timeout, this, &FullVideoController::onStepTimer);
 }
@@ -85,6 +87,12 @@ double FullVideoController::aspectRatio() const
     return kAspectRatios.at(size_t(m_aspectIndex));
 }
 
+void FullVideoController::setOpenTimeoutMs(int ms)
+{
+    m_openTimeoutMs = std::max(1, ms);
+    Q_EMIT timingsChanged();
+}
+
 void FullVideoController::setPictureTimeoutMs(int ms)
 {
     m_pictureTimeoutMs = std::max(1, ms);
@@ -133,10 +141,12 @@ void FullVideoController::start()
     connect(m_player, &MpvPlayer::videoWidthChanged, this, &FullVideoController::onVideoWidth);
 
     qCDebug(lcUi).noquote() << "Init Player - Start Position: " + decimalText(m_startPosition);
+    m_seekNeeded = wholeSeconds(m_startPosition) > 0;
     m_step = Step::Opening;
-    // Counted from the open: a stream that stalls before the media is known
-    // fails at the same moment as one that opens without a picture.
-    m_pictureTimer.start(m_pictureTimeoutMs);
+    // The picture wait starts once the open has completed; a slow server
+    // gets the open's own bound, so a long open is not cut short by the
+    // picture wait and one that never completes still fails.
+    m_openTimer.start(m_openTimeoutMs);
     m_player->open(m_address, false);
 }
 
@@ -148,7 +158,9 @@ void FullVideoController::onOpenFinished(bool ok, const QString &error)
         sequenceFailed(error.isEmpty() ? QStringLiteral("Open Cancelled") : error);
         return;
     }
+    m_openTimer.stop();
     m_step = Step::WaitingPicture;
+    m_pictureTimer.start(m_pictureTimeoutMs);
     onVideoWidth(m_player->videoWidth());
 }
 
@@ -175,6 +187,9 @@ void FullVideoController::onStepTimer()
         startPlayback();
     } else if (m_step == Step::SeekSettling) {
         qCDebug(lcUi).noquote() << "Seek Complete";
+        // Counted only now: until the seek has settled the player may still
+        // report the position it had before it.
+        m_seekDone = true;
         startPlayback();
     }
 }
@@ -186,9 +201,16 @@ void FullVideoController::startPlayback()
     qCDebug(lcUi).noquote() << "Player Started";
 }
 
+void FullVideoController::onOpenTimeout()
+{
+    if (m_step != Step::Opening)
+        return;
+    sequenceFailed(QStringLiteral("Open Timeout: No Answer In 15 Seconds"));
+}
+
 void FullVideoController::onPictureTimeout()
 {
-    if (m_step != Step::Opening && m_step != Step::WaitingPicture)
+    if (m_step != Step::WaitingPicture)
         return;
     m_step = Step::Done;
     qCDebug(lcUi).noquote() << "Video Connection Timeout: No Video Stream In 12 Seconds";
@@ -198,6 +220,7 @@ void FullVideoController::onPictureTimeout()
 void FullVideoController::sequenceFailed(const QString &error)
 {
     m_step = Step::Done;
+    m_openTimer.stop();
     m_pictureTimer.stop();
     qCDebug(lcUi).noquote() << "Init Player Error: " + error;
     setStatus(Failed);
@@ -209,6 +232,14 @@ void FullVideoController::setStatus(StreamStatus status)
         return;
     m_status = status;
     Q_EMIT statusChanged();
+}
+
+// The picture shown is the one the caller asked for: the start seek has run,
+// or none was needed. Before that the player's position is the beginning of
+// the stream (or nothing), which must not replace a stored position.
+bool FullVideoController::startReached() const
+{
+    return m_status == Playing && (!m_seekNeeded || m_seekDone);
 }
 
 void FullVideoController::changeFrame()
@@ -224,6 +255,7 @@ bool FullVideoController::setClosing()
     m_closing = true;
     // Nothing of the open sequence may run on a player that is stopping.
     m_step = Step::Done;
+    m_openTimer.stop();
     m_pictureTimer.stop();
     m_stepTimer.stop();
     Q_EMIT closingChanged();
@@ -232,6 +264,8 @@ bool FullVideoController::setClosing()
 
 void FullVideoController::handleClose()
 {
+    // Judged before the close stops the sequence and the player.
+    const bool reached = startReached();
     if (!setClosing())
         return;
     double position = 0;
@@ -246,7 +280,9 @@ void FullVideoController::handleClose()
     }
     m_player->stop();
     QVariant result;
-    if (!m_live && duration > 0) {
+    if (!m_live && duration > 0 && !reached) {
+        qCDebug(lcUi).noquote() << "Close - Start Position Not Reached, No Position Saved";
+    } else if (!m_live && duration > 0) {
         qCDebug(lcUi).noquote() << "Returning Result: [" + decimalText(position) + ", " + decimalText(duration)
                 + "]";
         result = QVariantList{position, duration};

@@ -31,6 +31,7 @@ class FullVideoController : public QObject
     Q_PROPERTY(int aspectIndex READ aspectIndex NOTIFY aspectChanged)
     Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY aspectChanged)
     Q_PROPERTY(bool closing READ closing NOTIFY closingChanged)
+    Q_PROPERTY(int openTimeoutMs READ openTimeoutMs WRITE setOpenTimeoutMs NOTIFY timingsChanged)
     Q_PROPERTY(int pictureTimeoutMs READ pictureTimeoutMs WRITE setPictureTimeoutMs NOTIFY timingsChanged)
     Q_PROPERTY(int settleMs READ settleMs WRITE setSettleMs NOTIFY timingsChanged)
     Q_PROPERTY(int seekSettleMs READ seekSettleMs WRITE setSeekSettleMs NOTIFY timingsChanged)
@@ -53,6 +54,8 @@ public:
     [[nodiscard]] int aspectIndex() const { return m_aspectIndex; }
     [[nodiscard]] double aspectRatio() const;
     [[nodiscard]] bool closing() const { return m_closing; }
+    [[nodiscard]] int openTimeoutMs() const { return m_openTimeoutMs; }
+    void setOpenTimeoutMs(int ms);
     [[nodiscard]] int pictureTimeoutMs() const { return m_pictureTimeoutMs; }
     void setPictureTimeoutMs(int ms);
     [[nodiscard]] int settleMs() const { return m_settleMs; }
@@ -66,8 +69,10 @@ public:
     // Next aspect ratio, round the five.
     Q_INVOKABLE void changeFrame();
     // The one way out: runs once, stops the player and emits closeRequested
-    // with [position, duration] in whole seconds, or with no result for a
-    // live stream or an unknown duration.
+    // with [position, duration] in whole seconds. There is no result for a
+    // live stream, an unknown duration, or a stream that is not showing its
+    // picture from the start position (still connecting, the start seek not
+    // yet run, failed): the caller then keeps the position it had stored.
     Q_INVOKABLE void handleClose();
     // Leaves after the end of the media, without a result.
     Q_INVOKABLE void leave();
@@ -90,9 +95,11 @@ private:
     enum class Step { Idle, Opening, WaitingPicture, Settling, SeekSettling, Done };
 
     void setStatus(StreamStatus status);
+    [[nodiscard]] bool startReached() const;
     void onOpenFinished(bool ok, const QString &error);
     void onVideoWidth(int width);
     void onStepTimer();
+    void onOpenTimeout();
     void onPictureTimeout();
     void sequenceFailed(const QString &error);
     void startPlayback();
@@ -108,12 +115,18 @@ private:
     bool m_closing{false};
     bool m_started{false};
     Step m_step{Step::Idle};
-    // The longest wait for the first picture, counted from the open.
+    // Whether the start position was asked for (a seek) and, then, whether
+    // the seek has run; without a seek the start is reached with the picture.
+    bool m_seekNeeded{false};
+    bool m_seekDone{false};
+    int m_openTimeoutMs{kOpenTimeoutMs};
+    // The longest wait for the first picture, counted from the completed open.
     int m_pictureTimeoutMs{12000};
     // Pauses that let the first picture settle before the seek and the
     // seek before playback starts.
     int m_settleMs{200};
     int m_seekSettleMs{300};
+    QTimer m_openTimer;
     QTimer m_pictureTimer;
     QTimer m_stepTimer;
 };

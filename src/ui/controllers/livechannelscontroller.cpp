@@ -34,6 +34,9 @@ LiveChannelsController::LiveChannelsController(QObject *parent)
         case Step::Settling:
             onSettled();
             break;
+        case Step::Opening:
+            onOpenTimeout();
+            break;
         case Step::WaitingPicture:
             onPictureTimeout();
             break;
@@ -225,11 +228,11 @@ void LiveChannelsController::onSettled()
 {
     MpvPlayer *player = m_factory(this);
     ++m_livePlayers;
-    // The 6 s cover the open too: an address whose server accepts the
-    // connection and then sends nothing would otherwise hold the switch (and
-    // drop every pick) until the network time-out.
-    m_step = Step::WaitingPicture;
-    m_timer.start(m_timings.pictureTimeoutMs);
+    // The 6 s for the picture start when the open has completed; the open has
+    // a bound of its own, or a server that accepts the connection and then
+    // sends nothing would hold the switch (and drop every pick) for good.
+    m_step = Step::Opening;
+    m_timer.start(m_timings.openTimeoutMs);
     connect(player, &MpvPlayer::openFinished, this, &LiveChannelsController::onOpened);
     connect(player, &MpvPlayer::videoWidthChanged, this, &LiveChannelsController::onPictureCheck);
     // The view's picture claims the player now; the open then waits for its
@@ -241,8 +244,14 @@ void LiveChannelsController::onSettled()
 
 void LiveChannelsController::onOpened(bool ok, const QString &error)
 {
-    if (m_step != Step::WaitingPicture || !m_pending || ok)
+    if (m_step != Step::Opening || !m_pending)
         return;
+    if (ok) {
+        m_step = Step::WaitingPicture;
+        m_timer.start(m_timings.pictureTimeoutMs);
+        onPictureCheck();
+        return;
+    }
     qCDebug(lcUi).noquote() << QStringLiteral("Channel Selection Error: ")
             + redactSecrets(error.isEmpty() ? QStringLiteral("Open Failed") : error);
     failSwitch();
@@ -256,6 +265,12 @@ void LiveChannelsController::onPictureCheck()
     Q_EMIT pictureArrived();
     m_step = Step::Starting;
     m_timer.start(m_timings.startDelayMs);
+}
+
+void LiveChannelsController::onOpenTimeout()
+{
+    qCDebug(lcUi).noquote() << "Channel Selection Error: Open Timeout: No Answer In 15 Seconds";
+    failSwitch();
 }
 
 void LiveChannelsController::onPictureTimeout()

@@ -59,8 +59,10 @@ public:
     struct Timings
     {
         int settleMs{150};
+        // Counted from the completed open.
         int pictureTimeoutMs{6000};
         int startDelayMs{300};
+        int openTimeoutMs{kOpenTimeoutMs};
     };
     using PlayerFactory = std::function<MpvPlayer *(QObject *parent)>;
 
@@ -127,12 +129,13 @@ Q_SIGNALS:
     void pictureArrived();
 
 private:
-    enum class Step { Idle, Settling, WaitingPicture, Starting };
+    enum class Step { Idle, Settling, Opening, WaitingPicture, Starting };
 
     void selectChannel(const ChannelLive &channel, int position);
     void onSettled();
     void onOpened(bool ok, const QString &error);
     void onPictureCheck();
+    void onOpenTimeout();
     void onPictureTimeout();
     void onStart();
     void failSwitch();

@@ -29,14 +29,17 @@ StreamPlayerController::Timings StreamPlayerController::defaultTimings()
 StreamPlayerController::StreamPlayerController(QObject *parent) : QObject(parent), m_timings(g_defaultTimings)
 {
     m_hideTimer.setSingleShot(true);
+    m_openTimer.setSingleShot(true);
     m_connectionTimer.setSingleShot(true);
     connect(&m_hideTimer, &QTimer::timeout, this, [this] { setControlsShown(false); });
-    connect(&m_connectionTimer, &QTimer::timeout, this, [this] {
+    const auto giveUp = [this] {
         if (m_status != Connecting)
             return;
-        m_videoCheckTimer.stop();
+        stopWaiting();
         setStatus(Failed);
-    });
+    };
+    connect(&m_openTimer, &QTimer::timeout, this, giveUp);
+    connect(&m_connectionTimer, &QTimer::timeout, this, giveUp);
     connect(&m_videoCheckTimer, &QTimer::timeout, this, [this] {
         if (m_status == Connecting)
             statusCheck();
@@ -150,7 +153,7 @@ void StreamPlayerController::reset()
 }
 
 // The part of the start that a reset repeats: the failed flag, the player's
-// events, the connection time-out and the periodic check.
+// events, the waits and the periodic check.
 void StreamPlayerController::begin()
 {
     if (m_failedFlag) {
@@ -184,10 +187,29 @@ void StreamPlayerController::begin()
             m_sawPlaying = true;
             updateShowsPause();
         });
+        // The wait for the picture counts from the completed open, which has
+        // a bound of its own; the screen hands over players already open.
+        if (player->isOpened()) {
+            startConnectionWait();
+        } else {
+            m_listeners << connect(player, &MpvPlayer::openFinished, this, [this](bool ok) {
+                m_openTimer.stop();
+                if (ok) {
+                    startConnectionWait();
+                } else if (m_status == Connecting) {
+                    stopWaiting();
+                    setStatus(Failed);
+                }
+            });
+            if (m_status == Connecting)
+                m_openTimer.start(m_timings.openTimeoutMs);
+        }
     }
+    // Without a player the screen's switch is still opening one; it bounds
+    // its own open and picture waits and sets the failed flag when they run
+    // out, so the page does not fail a slow open on its own.
     m_sawPlaying = false;
     updateShowsPause();
-    m_connectionTimer.start(m_timings.connectionTimeoutMs);
     m_videoCheckTimer.start(m_timings.videoCheckMs);
     // A player handed over with its picture already showing need not wait
     // for the first periodic check.
@@ -223,8 +245,15 @@ void StreamPlayerController::announceView()
     Q_EMIT viewChanged();
 }
 
+void StreamPlayerController::startConnectionWait()
+{
+    if (m_status == Connecting)
+        m_connectionTimer.start(m_timings.connectionTimeoutMs);
+}
+
 void StreamPlayerController::stopWaiting()
 {
+    m_openTimer.stop();
     m_connectionTimer.stop();
     m_videoCheckTimer.stop();
 }

@@ -49,9 +49,12 @@ public:
 
     struct Timings
     {
+        // Counted from the player's completed open.
         int connectionTimeoutMs{6000};
         int videoCheckMs{500};
         int hideMs{5000};
+        // Bounds an open still running when the player is handed over.
+        int openTimeoutMs{kOpenTimeoutMs};
     };
 
     explicit StreamPlayerController(QObject *parent = nullptr);
@@ -86,6 +89,7 @@ public:
     [[nodiscard]] static Timings defaultTimings();
     // Whether the connection and video check timers run (tests).
     [[nodiscard]] bool connectionTimerActive() const { return m_connectionTimer.isActive(); }
+    [[nodiscard]] bool openTimerActive() const { return m_openTimer.isActive(); }
     [[nodiscard]] bool videoCheckActive() const { return m_videoCheckTimer.isActive(); }
 
     void classBegin() override {}
@@ -131,6 +135,7 @@ private:
     void statusCheck();
     void setStatus(Status status);
     void announceView();
+    void startConnectionWait();
     void stopWaiting();
     void restartHideTimer();
     void setControlsShown(bool shown);
@@ -157,6 +162,7 @@ private:
     bool m_showsPause{false};
     bool m_sawPlaying{false};
     QTimer m_hideTimer;
+    QTimer m_openTimer;
     QTimer m_connectionTimer;
     QTimer m_videoCheckTimer;
     QList<QMetaObject::Connection> m_listeners;

@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace orvane;
@@ -51,6 +52,8 @@ class TstFullVideoController : public QObject
         controller->player()->setAllowLocalFiles(true);
         return controller;
     }
+
+    static double wholeStart(double start) { return start > 0 ? std::trunc(start) : 0.0; }
 
     static bool waitPlaying(FullVideoController &controller)
     {
@@ -130,6 +133,56 @@ private Q_SLOTS:
         QVERIFY(log.all().contains(u"Returning Result: [754.0, 5400.0]"_s));
     }
 
+    // A position is handed back only once the picture shows the start
+    // position: a close while connecting, before the start seek has run, or
+    // after a failure hands back nothing, so the caller keeps the position it
+    // had stored instead of taking the beginning of the stream for it.
+    void resultOnlyFromTheStartPosition_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<int>("settleMs");
+        QTest::addColumn<QString>("closedWhen");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("opening") << 120.7 << 20 << u"opening"_s << false;
+        // The media is open and its first picture decoded; the seek waits.
+        QTest::newRow("picture, start seek not run") << 120.7 << 600000 << u"picture"_s << false;
+        QTest::newRow("failed after playing") << 0.0 << 20 << u"failed"_s << false;
+        QTest::newRow("resumed: the seek ran") << 120.7 << 20 << u"playing"_s << true;
+        QTest::newRow("from the beginning") << 0.0 << 20 << u"playing"_s << true;
+    }
+    void resultOnlyFromTheStartPosition()
+    {
+        QFETCH(double, start);
+        QFETCH(int, settleMs);
+        QFETCH(QString, closedWhen);
+        QFETCH(bool, result);
+        auto controller = make(TestMedia::film(5400), false, start);
+        controller->setSettleMs(settleMs);
+        QSignalSpy closed(controller.get(), &FullVideoController::closeRequested);
+        controller->start();
+        MpvPlayer *player = controller->player();
+        if (closedWhen == u"picture") {
+            QTRY_VERIFY_WITH_TIMEOUT(player->videoWidth() > 0 && player->duration() > 0, 10000);
+        } else if (closedWhen != u"opening") {
+            QVERIFY(waitPlaying(*controller));
+            QTRY_VERIFY_WITH_TIMEOUT(player->position() >= wholeStart(start), 10000);
+        }
+        if (closedWhen == u"failed") {
+            Q_EMIT player->errorOccurred(u"Stream broke"_s);
+            QCOMPARE(controller->status(), FullVideoController::Failed);
+        }
+        controller->handleClose();
+        QCOMPARE(closed.count(), 1);
+        const QVariant handed = closed.at(0).at(0);
+        QCOMPARE(handed.isValid(), result);
+        if (result) {
+            const QVariantList pair = handed.toList();
+            QCOMPARE(pair.size(), 2);
+            QVERIFY2(pair.at(0).toDouble() >= wholeStart(start), qPrintable(pair.at(0).toString()));
+            QCOMPARE(pair.at(1).toDouble(), 5400.0);
+        }
+    }
+
     void noResultWithoutALength_data()
     {
         QTest::addColumn<QString>("path");
@@ -191,15 +244,52 @@ private Q_SLOTS:
         QVERIFY(!closed.at(0).at(0).isValid());
     }
 
+    // The stream opens (its headers declare a picture) but no picture ever
+    // decodes.
     void noPictureFailsAtTheTimeout()
     {
         LogCapture log;
-        auto controller = make(simAddress(u"/demo/demo/199"_s));
+        auto controller = make(simAddress(u"/demo/demo/197"_s));
         controller->setPictureTimeoutMs(400);
         controller->start();
         QTRY_COMPARE_WITH_TIMEOUT(controller->status(), FullVideoController::Failed, 5000);
         QVERIFY(log.all().contains(u"Video Connection Timeout: No Video Stream In 12 Seconds"_s));
         QVERIFY(!log.all().contains(u"Player Started"_s));
+    }
+
+    // The wait for the first picture starts when the open has completed: a
+    // server slower to answer than that wait still gets its picture shown.
+    void pictureWaitCountsFromTheOpen()
+    {
+        LogCapture log;
+        m_sim.setFault(u"/live/"_s, {.delayMs = 2500});
+        auto controller = make(simAddress(u"/demo/demo/101"_s), true);
+        controller->setPictureTimeoutMs(2000);
+        controller->start();
+        const bool playing = waitPlaying(*controller);
+        m_sim.clearFaults();
+        QVERIFY2(playing, qPrintable(log.all()));
+        QVERIFY(!log.all().contains(u"Video Connection Timeout"_s));
+    }
+
+    // An open that never completes ends at its own bound, whatever the
+    // picture wait.
+    void openIsBoundedOnItsOwn()
+    {
+        LogCapture log;
+        auto controller = make(simAddress(u"/demo/demo/199"_s));
+        controller->setOpenTimeoutMs(300);
+        controller->setPictureTimeoutMs(1);
+        QSignalSpy closed(controller.get(), &FullVideoController::closeRequested);
+        controller->start();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->status(), FullVideoController::Failed, 5000);
+        QVERIFY2(log.all().contains(u"Init Player Error: Open Timeout: No Answer In 15 Seconds"_s),
+                 qPrintable(log.all()));
+        QVERIFY(!log.all().contains(u"Video Connection Timeout"_s));
+        QVERIFY(!log.all().contains(u"demo/demo"_s));
+        controller->handleClose();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!closed.at(0).at(0).isValid());
     }
 
     void aspectCyclesThroughFive()

@@ -8,11 +8,35 @@
 #include "../account/helpers/logcapture.h"
 #include "../library/helpers/library.h"
 
+#include "core/api/urltext.h"
+
+#include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace orvane;
 
 namespace {
+orvane::UserModel account(const QString &server, const QString &password = QStringLiteral("pw"))
+{
+    const QJsonObject info{{QStringLiteral("username"), QStringLiteral("viewer1")},
+                           {QStringLiteral("password"), password}};
+    return *orvane::UserModel::fromJson(
+        QJsonObject{{QStringLiteral("user_info"), info}, {QStringLiteral("server_info"), QJsonObject{}}}, server,
+        QString());
+}
+
+// The account's three stored lists, as stored.
+QJsonObject storedWatchLists()
+{
+    QJsonObject out;
+    for (const char *suffix : {"-watch-movies", "-watch-series", "-watch-live"}) {
+        const QString key = QStringLiteral("viewer1") + QLatin1String(suffix);
+        out.insert(key, stored(key));
+    }
+    return out;
+}
+
 WatchingModel entry(const QString &id, double position, double duration)
 {
     return {id, QStringLiteral("http://h/p/%1.png").arg(id), QStringLiteral("Title ") + id, position,
@@ -150,6 +174,156 @@ private Q_SLOTS:
         m_watching->initialData();
         QCOMPARE(m_watching->moviesModel()->count(), 0);
         QCOMPARE(m_watching->seriesModel()->count(), 0);
+    }
+
+    // The broom clears at once; "Undo" brings back every list of the
+    // account, the live list too, exactly as stored, and the lists shown.
+    void undoRestoresTheListsAsTheyWere()
+    {
+        // Another writer's text, kept byte for byte: number forms our own
+        // writer would not produce.
+        const QString live = QStringLiteral("[{\"streamId\":\"101\",\"image\":\"\",\"title\":\"News\",\"sliderValue\":5,"
+                                            "\"stream\":\"http://h:8080/x\",\"durationStrm\":\"0\"}]");
+        favorites()->write(QStringLiteral("viewer1-watch-live"), live);
+        favorites()->write(QStringLiteral("other-watch-movies"), QStringLiteral("[]"));
+        m_watching->initialData();
+        const QJsonObject before = storedWatchLists();
+        const WatchingState shown = m_watching->state();
+        QCOMPARE(shown.lives.size(), 1);
+
+        QSignalSpy offered(m_controller.get(), &CatchUpController::undoOfferedChanged);
+        m_controller->clearHistory();
+        QVERIFY(m_controller->undoOffered());
+        QCOMPARE(m_watching->moviesModel()->count(), 0);
+        QCOMPARE(m_watching->seriesModel()->count(), 0);
+        for (const QJsonValue &value : storedWatchLists())
+            QVERIFY(value.isUndefined());
+        // A second press finds nothing left; what Undo brings back stays.
+        m_controller->clearHistory();
+        QCOMPARE(offered.count(), 1);
+
+        QVERIFY(m_controller->undoClear());
+        QVERIFY(!m_controller->undoOffered());
+        QCOMPARE(offered.count(), 2);
+        QCOMPARE(storedWatchLists(), before);
+        QCOMPARE(stored(QStringLiteral("viewer1-watch-live")).toString(), live);
+        QCOMPARE(m_watching->state().movies, shown.movies);
+        QCOMPARE(m_watching->state().series, shown.series);
+        QCOMPARE(m_watching->state().lives, shown.lives);
+        QCOMPARE(m_watching->moviesModel()->count(), 3);
+        QCOMPARE(m_watching->seriesModel()->count(), 3);
+        QCOMPARE(stored(QStringLiteral("other-watch-movies")).toString(), QStringLiteral("[]"));
+        // Once only.
+        QVERIFY(!m_controller->undoClear());
+        QCOMPARE(m_watching->moviesModel()->count(), 3);
+        // And on disk, as a restart reads it.
+        const QJsonValue movies = stored(QStringLiteral("viewer1-watch-movies"));
+        QCOMPARE(storedAfterRestart(QStringLiteral("viewer1-watch-movies")), movies);
+    }
+
+    // The offer ends with its window, with any other change of the lists
+    // (which the old lists would overwrite), and with the screen.
+    void undoOfferEnds_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("window ends") << QStringLiteral("window");
+        QTest::newRow("a replay is stored") << QStringLiteral("replay");
+        QTest::newRow("the lists are loaded") << QStringLiteral("load");
+        QTest::newRow("the screen goes") << QStringLiteral("screen");
+    }
+    void undoOfferEnds()
+    {
+        QFETCH(QString, how);
+        QCOMPARE(m_controller->undoWindowMs(), CatchUpController::kUndoWindowMs);
+        m_controller->setUndoWindowMs(how == u"window" ? 50 : 600000);
+        QSignalSpy offered(m_controller.get(), &CatchUpController::undoOfferedChanged);
+        m_controller->clearHistory();
+        QVERIFY(m_watching->canUndoClear());
+        if (how == u"window")
+            QVERIFY(offered.wait(5000));
+        else if (how == u"replay")
+            m_watching->addMovie(entry(QStringLiteral("9"), 1, 100));
+        else if (how == u"load")
+            m_watching->initialData();
+        else
+            m_controller.reset();
+        QVERIFY(!m_watching->canUndoClear());
+        if (m_controller) {
+            QVERIFY(!m_controller->undoOffered());
+            QCOMPARE(offered.count(), 2);
+            QVERIFY(!m_controller->undoClear());
+        }
+        QVERIFY(!m_watching->undoClear());
+        QCOMPARE(m_watching->seriesModel()->count(), 0);
+        QCOMPARE(m_watching->moviesModel()->count(), how == u"replay" ? 1 : 0);
+        QVERIFY(stored(QStringLiteral("viewer1-watch-series")).isUndefined());
+    }
+
+    // An entry stored before the account moved to another server plays from
+    // the account's server now; its id and extension stay, encoded as built.
+    void replayFollowsTheAccountsServer_data()
+    {
+        QTest::addColumn<bool>("series");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("streamId");
+        QTest::addColumn<QString>("expected");
+        const QString movie = QStringLiteral("http://h:8080/movie/viewer1/pw/7.mkv");
+        QTest::newRow("same server") << false << "http://h:8080" << movie << "7" << movie;
+        QTest::newRow("same server, case and default port")
+            << false << "HTTP://H" << "http://h:80/movie/viewer1/pw/7.mkv" << "7"
+            << "http://h:80/movie/viewer1/pw/7.mkv";
+        QTest::newRow("moved host") << false << "http://new.example:8080" << movie << "7"
+                                    << "http://new.example:8080/movie/viewer1/pw/7.mkv";
+        QTest::newRow("moved port") << false << "http://h:9090" << movie << "7"
+                                    << "http://h:9090/movie/viewer1/pw/7.mkv";
+        QTest::newRow("moved to https") << false << "https://h:8080" << movie << "7"
+                                        << "https://h:8080/movie/viewer1/pw/7.mkv";
+        QTest::newRow("episode") << true << "http://new:8080" << "http://h:8080/series/viewer1/pw/30011.mp4"
+                                 << "30011" << "http://new:8080/series/viewer1/pw/30011.mp4";
+        QTest::newRow("episode without an id") << true << "http://new:8080" << "http://h:8080/series/viewer1/pw/.mkv"
+                                               << "" << "http://new:8080/series/viewer1/pw/.mkv";
+        QTest::newRow("encoded id and extension")
+            << false << "http://new:8080"
+            << movieStreamAddress(QStringLiteral("http://h:8080"), QStringLiteral("viewer1"), QStringLiteral("pw"),
+                                  QStringLiteral("a b/c?.d"), QStringLiteral("m#v"))
+            << "a b/c?.d"
+            << movieStreamAddress(QStringLiteral("http://new:8080"), QStringLiteral("viewer1"), QStringLiteral("pw"),
+                                  QStringLiteral("a b/c?.d"), QStringLiteral("m#v"));
+        QTest::newRow("servers with paths") << false << "http://new/iptv" << "http://h/old/movie/viewer1/pw/7.mkv"
+                                            << "7" << "http://new/iptv/movie/viewer1/pw/7.mkv";
+        QTest::newRow("the account's credentials") << false << "http://new:8080"
+                                                   << "http://h:8080/movie/viewer1/old/7.mkv" << "7"
+                                                   << "http://new:8080/movie/viewer1/pw/7.mkv";
+        QTest::newRow("not a movie address") << false << "http://new:8080" << "http://h:8080/viewer1/pw/7" << "7"
+                                             << "http://h:8080/viewer1/pw/7";
+        QTest::newRow("a movie on the series tab") << true << "http://new:8080" << movie << "7" << movie;
+    }
+    void replayFollowsTheAccountsServer()
+    {
+        QFETCH(bool, series);
+        QFETCH(QString, server);
+        QFETCH(QString, stored);
+        QFETCH(QString, streamId);
+        QFETCH(QString, expected);
+        QCOMPARE(CatchUpController::addressFor(account(server), series, stored, streamId), expected);
+    }
+
+    // The screen asks with the entry as shown; the signed-in account decides.
+    void replayAddressComesFromTheSignedInAccount()
+    {
+        AuthApi api;
+        AuthBloc bloc(&api);
+        m_controller->setAuthBloc(&bloc);
+        QVariantMap movie = m_watching->moviesModel()->get(0);
+        movie.insert(QStringLiteral("stream"), QStringLiteral("http://old.example/movie/viewer1/pw/1.mkv"));
+        // Not signed in (yet): the stored address as it is.
+        QCOMPARE(m_controller->playAddress(false, movie), QStringLiteral("http://old.example/movie/viewer1/pw/1.mkv"));
+        bloc.getUser();
+        QTRY_COMPARE(bloc.state(), AuthBloc::AuthSuccess);
+        QCOMPARE(m_controller->playAddress(false, movie), QStringLiteral("http://h:8080/movie/viewer1/pw/1.mkv"));
+        // What is stored is left as it was.
+        QCOMPARE(m_watching->state().movies.first().stream, QStringLiteral("http://h:8080/movie/viewer1/pw/1.mkv"));
     }
 
     void favouriteLiveAddressUsesTheSignedInAccount()

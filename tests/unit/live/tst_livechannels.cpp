@@ -135,23 +135,28 @@ private Q_SLOTS:
     void deadChannelsFail_data()
     {
         QTest::addColumn<int>("streamId");
+        QTest::addColumn<int>("openTimeoutMs");
         QTest::addColumn<int>("timeoutMs");
         QTest::addColumn<QString>("logLine");
-        // No byte ever, and a picture declared by the headers that never
-        // decodes: both wait out the time-out.
-        QTest::newRow("stalled") << ProviderSim::kLiveStallId << 1500
-                                 << "Channel Connection Timeout: No Video Stream In 6 Seconds";
-        QTest::newRow("headers, no picture") << ProviderSim::kLiveNoPictureId << 1500
+        // No byte ever: the open never completes and ends at its own bound;
+        // the picture wait, however short, has not started.
+        QTest::newRow("stalled") << ProviderSim::kLiveStallId << 300 << 1
+                                 << "Channel Selection Error: Open Timeout: No Answer In 15 Seconds";
+        // A picture declared by the headers that never decodes: the open
+        // completes, then the picture wait runs out.
+        QTest::newRow("headers, no picture") << ProviderSim::kLiveNoPictureId << 60000 << 1500
                                              << "Channel Connection Timeout: No Video Stream In 6 Seconds";
         // 404: failed as soon as the error arrives, long before the time-out.
-        QTest::newRow("not found") << ProviderSim::kLiveMissingId << 60000 << "Channel Selection Error: ";
+        QTest::newRow("not found") << ProviderSim::kLiveMissingId << 60000 << 60000 << "Channel Selection Error: ";
     }
     void deadChannelsFail()
     {
         QFETCH(int, streamId);
+        QFETCH(int, openTimeoutMs);
         QFETCH(int, timeoutMs);
         QFETCH(QString, logLine);
-        m_controller->setTimings({.settleMs = 5, .pictureTimeoutMs = timeoutMs, .startDelayMs = 5});
+        m_controller->setTimings(
+            {.settleMs = 5, .pictureTimeoutMs = timeoutMs, .startDelayMs = 5, .openTimeoutMs = openTimeoutMs});
         load(QStringLiteral("4"));
         const int position = shownPositionOf(QString::number(streamId));
         QVERIFY(position >= 0);
@@ -171,6 +176,21 @@ private Q_SLOTS:
         m_controller->activate(position);
         QVERIFY(m_controller->isBusy());
         QCOMPARE(m_video->fullScreen(), false);
+    }
+
+    // The picture wait starts when the open has completed: a server slower
+    // to answer than that wait still gets its channel shown.
+    void pictureWaitCountsFromTheOpen()
+    {
+        m_controller->setTimings({.settleMs = 5, .pictureTimeoutMs = 2000, .startDelayMs = 5});
+        m_env->sim().setFault(QStringLiteral("/live/"), {.delayMs = 2500});
+        load(QStringLiteral("1"));
+        QSignalSpy finished(m_controller.get(), &LiveChannelsController::switchFinished);
+        m_controller->activate(0);
+        QVERIFY(finished.wait(10000));
+        QVERIFY2(finished.first().at(0).toBool(), qPrintable(g_log.join(u'\n')));
+        QVERIFY(m_controller->player());
+        QVERIFY(!m_controller->isFailed());
     }
 
     // Next and previous walk the list as shown and wrap at both ends.

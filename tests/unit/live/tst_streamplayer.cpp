@@ -27,14 +27,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("player");   // "none", "picture" (shows one), "stalled"
         QTest::addColumn<bool>("failedFlag");
-        QTest::addColumn<QString>("event");    // "", "error", "empty error", "timeout"
+        QTest::addColumn<QString>("event");    // "", "error", "empty error", "timeout", "no wait"
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("view");
         QTest::newRow("no surface: connecting") << "none" << false << "" << int(StreamPlayerController::Connecting)
                                                 << int(StreamPlayerController::ConnectingView);
-        QTest::newRow("no surface: fails at the time-out") << "none" << false << "timeout"
-                                                           << int(StreamPlayerController::Failed)
-                                                           << int(StreamPlayerController::FailureView);
+        // The screen's switch is opening the player: it bounds that wait and
+        // raises the failed flag; the page does not fail a slow open early.
+        QTest::newRow("no surface: no wait of its own") << "none" << false << "no wait"
+                                                        << int(StreamPlayerController::Connecting)
+                                                        << int(StreamPlayerController::ConnectingView);
         QTest::newRow("failed flag wins") << "picture" << true << "" << int(StreamPlayerController::Failed)
                                           << int(StreamPlayerController::FailureView);
         QTest::newRow("picture: playing") << "picture" << false << "" << int(StreamPlayerController::Playing)
@@ -44,7 +46,7 @@ private Q_SLOTS:
         QTest::newRow("empty error ignored") << "picture" << false << "empty error"
                                              << int(StreamPlayerController::Playing)
                                              << int(StreamPlayerController::PlayerView);
-        QTest::newRow("stalled: fails at the time-out") << "stalled" << false << "timeout"
+        QTest::newRow("stalled: fails at the open's bound") << "stalled" << false << "timeout"
                                                         << int(StreamPlayerController::Failed)
                                                         << int(StreamPlayerController::FailureView);
     }
@@ -63,7 +65,7 @@ private Q_SLOTS:
                 QTRY_VERIFY_WITH_TIMEOUT(mpv->videoWidth() > 0, 8000);
         }
         StreamPlayerController page;
-        page.setTimings({.connectionTimeoutMs = 400, .videoCheckMs = 50, .hideMs = 5000});
+        page.setTimings({.connectionTimeoutMs = 400, .videoCheckMs = 50, .hideMs = 5000, .openTimeoutMs = 400});
         page.setPlayer(mpv.get());
         page.setChannelName(QStringLiteral("Orvane News HD"));
         page.setFailedFlag(failedFlag);
@@ -73,6 +75,9 @@ private Q_SLOTS:
             QTRY_COMPARE(page.status(), StreamPlayerController::Failed);
         } else if (event.endsWith(u"error")) {
             Q_EMIT mpv->errorOccurred(event == u"error" ? QStringLiteral("Stream broke") : QString());
+        } else if (event == u"no wait") {
+            QVERIFY(!page.connectionTimerActive());
+            QVERIFY(!page.openTimerActive());
         }
         QCOMPARE(int(page.status()), status);
         QCOMPARE(int(page.view()), view);
@@ -122,10 +127,11 @@ private Q_SLOTS:
         page.setTimings({.connectionTimeoutMs = 300, .videoCheckMs = 500, .hideMs = 5000});
         page.setChannelName(QStringLiteral("Orvane News HD"));
         page.start();
-        // A switch hands the player over late: failed by the page's own
-        // time-out until then, then judged anew and found playing at once.
-        QTRY_COMPARE(page.status(), StreamPlayerController::Failed);
+        // A switch hands the player over late: connecting until then (the
+        // switch bounds its own waits), then judged anew and found playing
+        // at once.
         QTRY_VERIFY_WITH_TIMEOUT(mpv->videoWidth() > 0, 8000);
+        QCOMPARE(page.status(), StreamPlayerController::Connecting);
         page.setPlayer(mpv.get());
         QCOMPARE(page.status(), StreamPlayerController::Playing);
         QSignalSpy status(&page, &StreamPlayerController::statusChanged);
@@ -139,6 +145,24 @@ private Q_SLOTS:
         // Events of a replaced player no longer reach the page.
         Q_EMIT mpv->errorOccurred(QStringLiteral("late"));
         QCOMPARE(page.status(), StreamPlayerController::Connecting);
+    }
+
+    // Handed a player still opening, the page counts its picture wait from
+    // the completed open: a slow server is not failed for the open's time.
+    void pictureWaitCountsFromTheOpen()
+    {
+        m_sim.setFault(QStringLiteral("/live/"), {.delayMs = 2500});
+        auto mpv = quietPlayer();
+        mpv->open(address(ProviderSim::kLiveId), true);
+        StreamPlayerController page;
+        page.setTimings({.connectionTimeoutMs = 2000, .videoCheckMs = 50, .hideMs = 5000});
+        page.setPlayer(mpv.get());
+        page.start();
+        QVERIFY(page.openTimerActive());
+        QVERIFY(!page.connectionTimerActive());
+        QTRY_VERIFY_WITH_TIMEOUT(page.status() != StreamPlayerController::Connecting, 10000);
+        m_sim.clearFaults();
+        QCOMPARE(page.status(), StreamPlayerController::Playing);
     }
 
     void keyTable_data()

@@ -87,6 +87,7 @@ class TestLibraryFlow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        qputenv("ORVANE_PLAYER_NULL_AUDIO", "1");
         QVERIFY(m_first.start(0));
         QVERIFY(m_second.start(0));
         orvane::AppSettings::setVendorHost(m_first.baseUrl());
@@ -231,6 +232,37 @@ private Q_SLOTS:
         QVERIFY(waitScreen(u"CatchUpScreen"_s));
         QTRY_VERIFY(m_ui.focusIs(u"playButton"_s));
         QCOMPARE(m_ui.app()->watchingCubit()->state().movies.size(), 1);
+        const double resumed = m_ui.app()->watchingCubit()->state().movies.first().sliderValue;
+        QVERIFY(resumed >= reached);
+
+        // The broom, then Undo: the entry is back in its place.
+        key(Qt::Key_Up); // the tab
+        key(Qt::Key_Up); // the bar: the broom sits above the tabs' right end
+        QVERIFY(reach(u"clearButton"_s, Qt::Key_Left));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(m_ui.app()->watchingCubit()->state().movies.isEmpty());
+        QTRY_VERIFY(m_ui.focusIs(u"undoButton"_s));
+        m_ui.shot(u"catchup-undo"_s);
+        key(Qt::Key_Return);
+        QTRY_COMPARE(m_ui.app()->watchingCubit()->state().movies.size(), 1);
+        QCOMPARE(m_ui.app()->watchingCubit()->state().movies.first().sliderValue, resumed);
+        QTRY_VERIFY(m_ui.focusIs(u"clearButton"_s));
+
+        // Back while the replay still connects: the stored position stays.
+        m_first.setFault(u"/movie/"_s, orvane::sim::Fault{0, 0, orvane::sim::Fault::Body::Stall});
+        key(Qt::Key_Down); // the tab under the broom
+        QVERIFY(reach(u"tabMovies"_s, Qt::Key_Left));
+        key(Qt::Key_Down);
+        QVERIFY2(m_ui.focusIs(u"playButton"_s), qPrintable(m_ui.focusedName()));
+        key(Qt::Key_Return);
+        QVERIFY(waitScreen(u"fullVideoScreen"_s));
+        QTest::qWait(300); // "Connecting..." on screen
+        QCOMPARE(m_ui.current()->property("controller").value<QObject *>()->property("status").toInt(), 0);
+        key(Qt::Key_Escape);
+        QVERIFY(waitScreen(u"CatchUpScreen"_s));
+        m_first.clearFaults();
+        QCOMPARE(m_ui.app()->watchingCubit()->state().movies.first().sliderValue, resumed);
+        QTRY_VERIFY(m_ui.focusIs(u"playButton"_s));
     }
 
     void settingsFollowAProviderThatMoved()

@@ -18,7 +18,10 @@ FocusScope {
     CatchUpController {
         id: catchUp
         watching: WatchingCubit
+        authBloc: AuthBloc
     }
+    // The controller, for tests.
+    readonly property alias catchUp: catchUp
 
     // Plays the entry from its position; the position reached is stored when
     // the player closes with one.
@@ -29,7 +32,7 @@ FocusScope {
         _openedTab = series ? 1 : 0
         _openedId = entry.streamId
         catchUp.opening(series, entry)
-        opener.player(entry.stream, catchUp.playerTitle(series, index, entry.title), false,
+        opener.player(catchUp.playAddress(series, entry), catchUp.playerTitle(series, index, entry.title), false,
                       entry.sliderValue, (result) => catchUp.closed(series, entry, result))
     }
 
@@ -69,7 +72,13 @@ FocusScope {
         anchors.left: parent.left
         anchors.right: parent.right
         height: Sizes.h(15)
-        onClearRequested: WatchingCubit.clearData()
+        // Clears at once; the focus goes on to "Undo" (a click focuses the
+        // broom first, as it does any control).
+        onClearRequested: {
+            catchUp.clearHistory()
+            if (bar.clearButton.activeFocus && undoNotice.visible)
+                undoButton.forceActiveFocus()
+        }
     }
 
     LibraryTabRow {
@@ -103,6 +112,58 @@ FocusScope {
             width: Sizes.w(50)
             height: cards.height
             onPlay: screen._replay(screen._series, index)
+        }
+    }
+
+    // Offered for a few seconds after the broom, where the cards were. It is
+    // part of the screen, not a toast, so the remote reaches its button.
+    Rectangle {
+        id: undoNotice
+        objectName: "undoNotice"
+        anchors.top: tabs.bottom
+        anchors.topMargin: Sizes.h(8)
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: noticeRow.implicitWidth + Sizes.w(4)
+        height: noticeRow.implicitHeight + Sizes.h(4)
+        radius: Sizes.radiusPanel
+        color: Theme.toastBackground
+        border.width: 1
+        border.color: Theme.outlineStrong
+        visible: false
+
+        Row {
+            id: noticeRow
+            anchors.centerIn: parent
+            spacing: Sizes.w(2)
+            Text {
+                objectName: "undoNoticeText"
+                anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
+                text: qsTr("Watch History Cleared")
+                color: Theme.text
+                font: Theme.titleMedium
+            }
+            DialogButton {
+                id: undoButton
+                objectName: "undoButton"
+                anchors.verticalCenter: parent.verticalCenter
+                label: qsTr("Undo")
+                primary: true
+                onActivated: catchUp.undoClear()
+            }
+        }
+    }
+    // The focus never stays on the notice as it goes: it returns to the broom.
+    Connections {
+        target: catchUp
+        function onUndoOfferedChanged() {
+            if (catchUp.undoOffered) {
+                undoNotice.visible = true
+                return
+            }
+            if (undoButton.activeFocus)
+                bar.clearButton.forceActiveFocus()
+            undoNotice.visible = false
         }
     }
 }

@@ -9,6 +9,8 @@ Item {
     property string title: ""
     property string iconName: ""
     property bool clearable: false
+    // The screen gives the focus back to it when something it showed goes.
+    readonly property alias clearButton: clearButton
     signal clearRequested()
 
     implicitHeight: Sizes.h(15)
@@ -49,6 +51,7 @@ Item {
             Layout.fillWidth: true
         }
         BrowseIconButton {
+            id: clearButton
             objectName: "clearButton"
             visible: bar.clearable
             lineIcon: "broom"
