@@ -7,6 +7,7 @@
 #include "core/api/localeapi.h"
 #include "core/models/usermodel.h"
 #include "core/store/keyvaluestore.h"
+#include "core/util/appsettings.h"
 #include "ui/imagecache.h"
 
 #include <QDir>
@@ -32,6 +33,14 @@ inline bool saveSignedInAccount(const QUrl &base)
                     {"server_info", QJsonObject{{"url", "127.0.0.1"}}}},
         base.toString(), QString());
     return account && LocaleApi().saveUser(*account);
+}
+
+// Trailers resolved by the test stand-in, which answers with the simulator's
+// MP4 movie from `provider`: no resolver program and no outside site.
+inline void useTrailerStandIn(const QUrl &provider)
+{
+    AppSettings::setTrailerResolver(QStringLiteral(ORVANE_SOURCE_DIR "/tests/unit/details/trailer-resolver-standin"));
+    qputenv("TRAILER_STANDIN_MEDIA", (provider.toString() + QStringLiteral("/movie/demo/demo/1002.mp4")).toUtf8());
 }
 
 class AppWindow

@@ -85,9 +85,7 @@ private Q_SLOTS:
     {
         qputenv("ORVANE_PLAYER_NULL_AUDIO", "1");
         QVERIFY(m_sim.start(0));
-        orvane::AppSettings::setTrailerResolver(
-            QStringLiteral(ORVANE_SOURCE_DIR "/tests/unit/details/trailer-resolver-standin"));
-        qputenv("TRAILER_STANDIN_MEDIA", (m_sim.baseUrl().toString() + u"/movie/demo/demo/1002.mp4"_s).toUtf8());
+        orvane::testing::useTrailerStandIn(m_sim.baseUrl());
         QVERIFY(m_ui.open(m_dir.path(), m_sim.baseUrl()));
         m_ui.app()->authBloc()->getUser();
         QTRY_COMPARE(m_ui.app()->authBloc()->state(), orvane::AuthBloc::AuthSuccess);

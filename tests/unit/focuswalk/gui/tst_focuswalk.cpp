@@ -247,21 +247,23 @@ class TestFocusWalk : public QObject
             walk.rootScreen = true;
             return home();
         };
-        s[u"live categories"_s] = [this](FocusWalk &) {
-            return route(u"/categories-live"_s, u"LiveCategoriesScreen"_s) && waitView(u"list"_s);
+        // The three category screens: their list, waiting for it, and empty.
+        const struct { QString section, action, route, screen; } sections[] = {
+            {u"live"_s, u"get_live_categories"_s, u"/categories-live"_s, u"LiveCategoriesScreen"_s},
+            {u"movie"_s, u"get_vod_categories"_s, u"/categories-movie"_s, u"MovieCategoriesScreen"_s},
+            {u"series"_s, u"get_series_categories"_s, u"/categories-series"_s, u"SeriesCategoriesScreen"_s},
         };
-        s[u"movie categories"_s] = [this](FocusWalk &) {
-            return route(u"/categories-movie"_s, u"MovieCategoriesScreen"_s) && waitView(u"list"_s);
-        };
-        s[u"series categories"_s] = [this](FocusWalk &) {
-            return route(u"/categories-series"_s, u"SeriesCategoriesScreen"_s) && waitView(u"list"_s);
-        };
-        s[u"movie categories loading"_s] = [this](FocusWalk &) {
-            return stalledCategories(u"get_vod_categories"_s, u"/categories-movie"_s, u"MovieCategoriesScreen"_s);
-        };
-        s[u"series categories empty"_s] = [this](FocusWalk &) {
-            return emptyCategories(u"get_series_categories"_s, u"/categories-series"_s, u"SeriesCategoriesScreen"_s);
-        };
+        for (const auto &c : sections) {
+            s[c.section + u" categories"_s] = [=, this](FocusWalk &) {
+                return route(c.route, c.screen) && waitView(u"list"_s);
+            };
+            s[c.section + u" categories loading"_s] = [=, this](FocusWalk &) {
+                return stalledCategories(c.action, c.route, c.screen);
+            };
+            s[c.section + u" categories empty"_s] = [=, this](FocusWalk &) {
+                return emptyCategories(c.action, c.route, c.screen);
+            };
+        }
         s[u"movie grid"_s] = [this](FocusWalk &) {
             return grid(u"browse/MovieChannels.qml"_s, u"10"_s, u"MovieChannels"_s, u"list"_s);
         };
@@ -303,6 +305,29 @@ class TestFocusWalk : public QObject
             walk.noEnter = {u"channelCard"_s};
             return previewing();
         };
+        s[u"live list after a search, back from full screen"_s] = [this](FocusWalk &walk) {
+            walk.noEnter = {u"channelCard"_s};
+            if (!liveChannels(u"1"_s) || !waitView(u"list"_s))
+                return false;
+            auto *live = m_ui.current()->property("controller").value<QObject *>();
+            QMetaObject::invokeMethod(live, "search", Q_ARG(QString, u"second"_s));
+            if (!QTest::qWaitFor([&] { return live->property("searchText").toString() == u"second"_s; }, 5000))
+                return false;
+            key(Qt::Key_Down);
+            key(Qt::Key_Return); // the preview of the one channel found
+            if (!QTest::qWaitFor([&] { return live->property("player").value<QObject *>() != nullptr
+                                          && !live->property("busy").toBool(); }, 10000))
+                return false;
+            key(Qt::Key_Return); // full screen
+            if (!QTest::qWaitFor([&] { return m_ui.current()->property("fullScreen").toBool(); }, 5000))
+                return false;
+            // The search changes while the picture fills the screen: the
+            // picked channel is no longer in the list it goes back to.
+            QMetaObject::invokeMethod(live, "search", Q_ARG(QString, u"hd"_s));
+            key(Qt::Key_Escape);
+            return QTest::qWaitFor([&] { return !m_ui.current()->property("fullScreen").toBool(); }, 5000)
+                && QTest::qWaitFor([&] { return FocusWalk::isControl(m_ui.focused()); }, 2000);
+        };
         s[u"live full screen"_s] = [this](FocusWalk &walk) {
             if (!previewing())
                 return false;
@@ -323,24 +348,22 @@ class TestFocusWalk : public QObject
             walk.noEnter = {u"primaryButton"_s, u"trailerButton"_s};
             return details(true, u"10"_s, 0) && waitStatus(kDetailsReady) && waitFocusOn(u"primaryButton"_s);
         };
-        s[u"movie details loading"_s] = [this](FocusWalk &) {
-            m_sim.setFault(u"get_vod_info"_s, Fault{0, 0, Fault::Body::Stall});
-            return details(true, u"10"_s, 0);
-        };
-        s[u"movie details failed"_s] = [this](FocusWalk &) {
-            m_sim.setFault(u"get_vod_info"_s, Fault{0, 0, Fault::Body::Garbage});
-            return details(true, u"10"_s, 0) && waitStatus(kDetailsFailed);
-        };
+        // Waiting for the details, and after they could not be read.
+        for (const bool movie : {true, false}) {
+            const QString kind = movie ? u"movie"_s : u"series"_s;
+            const QString action = movie ? u"get_vod_info"_s : u"get_series_info"_s;
+            const QString category = movie ? u"10"_s : u"20"_s;
+            s[kind + u" details loading"_s] = [=, this](FocusWalk &) {
+                m_sim.setFault(action, Fault{0, 0, Fault::Body::Stall});
+                return details(movie, category, 0);
+            };
+            s[kind + u" details failed"_s] = [=, this](FocusWalk &) {
+                m_sim.setFault(action, Fault{0, 0, Fault::Body::Garbage});
+                return details(movie, category, 0) && waitStatus(kDetailsFailed);
+            };
+        }
         s[u"series details"_s] = [this](FocusWalk &) {
             return details(false, u"20"_s, 0) && waitStatus(kDetailsReady) && waitFocusOn(u"primaryButton"_s);
-        };
-        s[u"series details loading"_s] = [this](FocusWalk &) {
-            m_sim.setFault(u"get_series_info"_s, Fault{0, 0, Fault::Body::Stall});
-            return details(false, u"20"_s, 0);
-        };
-        s[u"series details failed"_s] = [this](FocusWalk &) {
-            m_sim.setFault(u"get_series_info"_s, Fault{0, 0, Fault::Body::Garbage});
-            return details(false, u"20"_s, 0) && waitStatus(kDetailsFailed);
         };
         s[u"trailer dialog"_s] = [this](FocusWalk &walk) {
             if (!details(true, u"10"_s, 0) || !waitStatus(kDetailsReady) || !waitFocusOn(u"primaryButton"_s) || !focusOn(u"trailerButton"_s))
@@ -417,6 +440,17 @@ class TestFocusWalk : public QObject
             walk.noEnter = {u"clearButton"_s, u"playButton"_s};
             return catchUp(1);
         };
+        s[u"catch up undo notice"_s] = [this](FocusWalk &walk) {
+            walk.noEnter = {u"clearButton"_s, u"playButton"_s};
+            if (!catchUp(0))
+                return false;
+            // Long enough for the walk; Enter on "Undo" then brings the list back.
+            m_ui.current()->property("catchUp").value<QObject *>()->setProperty("undoWindowMs", 120000);
+            if (!focusOn(u"clearButton"_s))
+                return false;
+            key(Qt::Key_Return);
+            return waitFocusOn(u"undoButton"_s, 5000);
+        };
         s[u"settings"_s] = [this](FocusWalk &walk) {
             walk.noEnter = {u"refreshButton"_s, u"addUserButton"_s, u"logOutButton"_s, u"vendorLink"_s};
             return route(u"/settings"_s, u"SettingsScreen"_s);
@@ -446,9 +480,7 @@ private Q_SLOTS:
     {
         qputenv("ORVANE_PLAYER_NULL_AUDIO", "1");
         QVERIFY(m_sim.start(0));
-        orvane::AppSettings::setTrailerResolver(
-            QStringLiteral(ORVANE_SOURCE_DIR "/tests/unit/details/trailer-resolver-standin"));
-        qputenv("TRAILER_STANDIN_MEDIA", (m_sim.baseUrl().toString() + u"/movie/demo/demo/1002.mp4"_s).toUtf8());
+        orvane::testing::useTrailerStandIn(m_sim.baseUrl());
         QVERIFY(m_ui.open(m_dir.path(), m_sim.baseUrl()));
         m_ui.app()->authBloc()->setSuccessDelay(std::chrono::milliseconds(0));
         m_ui.app()->authBloc()->getUser();
@@ -481,18 +513,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         for (const char *name : {"sign-in", "sign-in keyboard dialog", "sign-in M3U dialog", "home",
                                  "live categories", "movie categories", "series categories",
-                                 "movie categories loading", "series categories empty",
+                                 "live categories loading", "movie categories loading", "series categories loading",
+                                 "live categories empty", "movie categories empty", "series categories empty",
                                  "movie grid", "movie grid loading", "movie grid empty",
                                  "series grid", "series grid search", "series grid search without result",
                                  "live channels grid", "live channels loading", "live channels empty",
                                  "live list with preview", "live full screen",
+                                 "live list after a search, back from full screen",
                                  "movie details", "movie details loading", "movie details failed",
                                  "series details", "series details loading", "series details failed",
                                  "trailer dialog", "seasons",
                                  "full-screen player", "audio dialog", "subtitle dialog", "end of media",
                                  "player connecting", "player failed",
                                  "favourites live", "favourites movies", "favourites series",
-                                 "catch up movies", "catch up series", "settings", "favourites empty"})
+                                 "catch up movies", "catch up series", "catch up undo notice", "settings",
+                                 "favourites empty"})
             QTest::newRow(name) << QString::fromUtf8(name);
     }
 
