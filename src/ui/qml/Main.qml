@@ -125,6 +125,15 @@ ApplicationWindow {
         }
     }
 
+    // Changes the disk refused stay in memory and are retried; the viewer must
+    // not believe they are saved.
+    Connections {
+        target: StoreHealth
+        function onSaveFailed() {
+            Notifications.show(qsTr("Could Not Save — Retrying"), qsTr("Your Changes Are Kept Until They Can Be Written"), "warning")
+        }
+    }
+
     Component.onCompleted: Navigator.stack = stack
 
     // Opens the first route; the application calls it once the store is open.
