@@ -425,7 +425,7 @@ private Q_SLOTS:
         const int over = int(json::MaxNodes);
         QTest::newRow("details of zeros") << u"movie"_s << repeated("{'info':{'x':[", "0,", over, "]}}") << false;
         QTest::newRow("details of empty objects") << u"movie"_s << repeated("{'info':{'x':[", "{},", over, "]}}") << false;
-        QTest::newRow("details of tiny texts") << u"serie"_s << repeated("{'info':{'x':[", "'a',", over, "]}}") << false;
+        QTest::newRow("details of tiny texts") << u"movie"_s << repeated("{'info':{'x':[", "'a',", over, "]}}") << false;
         QTest::newRow("details nested too deep") << u"movie"_s << "{'info':{'x':" + QByteArray(200, '[') + QByteArray(200, ']') + "}}" << false;
         QTest::newRow("guide of empty entries") << u"guide"_s << repeated("{'epg_listings':[", "{},", over, "]}") << false;
         QTest::newRow("guide within budget") << u"guide"_s << repeated("{'epg_listings':[", "{},", 1000, "]}") << true;
