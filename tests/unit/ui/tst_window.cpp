@@ -82,6 +82,23 @@ private Q_SLOTS:
         orvane::StoreHealth::instance()->reportSuccess(QStringLiteral("default"));
     }
 
+    // Stores that already failed before the window was made are told of too.
+    void failedSaveBeforeTheWindowIsShown()
+    {
+        orvane::StoreHealth::instance()->reportFailure(QStringLiteral("favorites"));
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/qml/Main.qml")));
+        QVERIFY(!engine.rootObjects().isEmpty());
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(window);
+        QQmlExpression expression(qmlContext(window), window,
+                                  QStringLiteral("Notifications.toasts.count > 0 ? "
+                                                 "Notifications.toasts.get(Notifications.toasts.count - 1).title : \"\""));
+        QCOMPARE(expression.evaluate().toString(), QStringLiteral("Could Not Save — Retrying"));
+        orvane::StoreHealth::instance()->reportSuccess(QStringLiteral("favorites"));
+    }
+
     void startShowsTheSplashRoute()
     {
         m_app->start(*m_engine);
