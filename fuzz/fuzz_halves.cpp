@@ -1,7 +1,8 @@
 // The list reader in pieces (long answers are cut at record boundaries and
 // read on two cores) against the whole-list reader, with the length at which
 // pieces are tried, and the pieces, made tiny so every input takes that path. Both must agree: the
-// same success, and the same records in the same order. The first byte picks
+// same success, and the same records in the same order; the record budget is
+// made small too, so both must also refuse the same answers as too many records. The first byte picks
 // the record kind; the rest is the provider's answer.
 #include "core/models/category.h"
 #include "core/models/channellive.h"
@@ -22,6 +23,8 @@ namespace {
 template <typename T>
 void compare(const QByteArray &input)
 {
+    // A record budget short inputs can pass: both ways must refuse the same answers.
+    T::setRecordFloorForTesting(6);
     T::setParallelBytesForTesting(1LL << 60);
     QByteArray wholeBody = input;
     QList<T> whole;

@@ -92,8 +92,7 @@ bool isPlayableAddress(const QString &address, bool allowLocalFiles)
 {
     const QUrl url(address, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
-    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && url.isValid()
-        && !url.host().isEmpty())
+    if (isWebAddress(url))
         return true;
     return allowLocalFiles
            && (scheme == QLatin1String("file") || (scheme.isEmpty() && address.startsWith(u'/')));

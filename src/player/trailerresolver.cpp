@@ -1,12 +1,19 @@
 #include "player/trailerresolver.h"
 
+#include "core/api/urltext.h"
 #include "core/util/appsettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <utility>
 
@@ -49,16 +56,55 @@ TrailerResolver::~TrailerResolver()
 
 bool TrailerResolver::isWebAddress(const QString &text)
 {
-    const QUrl url(text, QUrl::StrictMode);
-    return url.isValid() && !url.host().isEmpty()
-           && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+    return orvane::isWebAddress(QUrl(text, QUrl::StrictMode));
 }
 
-QStringList TrailerResolver::arguments(const QString &reference)
+std::optional<QString> TrailerResolver::watchAddress(const QString &reference)
 {
-    return {QStringLiteral("-J"), QStringLiteral("--no-playlist"), QStringLiteral("--socket-timeout"),
-            QStringLiteral("15"), QStringLiteral("--"), reference};
+    static const QRegularExpression videoId(QStringLiteral("^[A-Za-z0-9_-]{11}$"));
+    const auto rebuilt = [](const QString &id) {
+        return QStringLiteral("https://www.youtube.com/watch?v=") + id;
+    };
+    const QString text = reference.trimmed();
+    if (videoId.match(text).hasMatch())
+        return rebuilt(text);
+    const QUrl url(text, QUrl::StrictMode);
+    if (!isWebAddress(text) || url.port() != -1 || !url.userInfo().isEmpty())
+        return std::nullopt;
+    const QString host = url.host().toLower();
+    QString id;
+    if (host == QLatin1String("youtu.be"))
+        id = url.path().mid(1);
+    else if ((host == QLatin1String("youtube.com") || host == QLatin1String("www.youtube.com")
+              || host == QLatin1String("m.youtube.com"))
+             && url.path() == QLatin1String("/watch"))
+        id = QUrlQuery(url).queryItemValue(QStringLiteral("v"), QUrl::FullyDecoded);
+    if (!videoId.match(id).hasMatch())
+        return std::nullopt;
+    return rebuilt(id);
 }
+
+QStringList TrailerResolver::arguments(const QString &watchAddress, bool useExtractors)
+{
+    // No configuration file is read (a yt-dlp.conf in some folder could add
+    // --exec), no command run, one video only.
+    QStringList args{QStringLiteral("--ignore-config"), QStringLiteral("--no-exec"), QStringLiteral("-J"),
+                     QStringLiteral("--no-playlist"), QStringLiteral("--socket-timeout"), QStringLiteral("15")};
+    if (useExtractors)
+        args << QStringLiteral("--use-extractors") << QStringLiteral("youtube");
+    args << QStringLiteral("--") << watchAddress;
+    return args;
+}
+
+namespace {
+// Whether each resolver program knows --use-extractors, asked once per run of
+// the player (older yt-dlp releases refuse the option and with it every trailer).
+QHash<QString, bool> &extractorSupport()
+{
+    static QHash<QString, bool> known;
+    return known;
+}
+} // namespace
 
 void TrailerResolver::resolve(const QString &reference)
 {
@@ -66,54 +112,137 @@ void TrailerResolver::resolve(const QString &reference)
         Q_EMIT failed(QStringLiteral("a resolution is already running"));
         return;
     }
-    m_process = new QProcess(this);
-    m_process->setProgram(m_program);
-    m_process->setArguments(arguments(reference));
-    m_process->setStandardInputFile(QProcess::nullDevice());
-    connect(m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        finish(code, status == QProcess::CrashExit);
-    });
-    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return; // the others end in finished()
-        QProcess *process = std::exchange(m_process, nullptr);
-        process->deleteLater();
-        Q_EMIT failed(QStringLiteral("the trailer resolver could not be started"));
-    });
-    m_process->start();
-}
-
-void TrailerResolver::finish(int exitCode, bool crashed)
-{
-    QProcess *process = std::exchange(m_process, nullptr);
-    if (!process)
-        return;
-    process->deleteLater();
-    const QByteArray out = process->readAllStandardOutput();
-    const QByteArray err = process->readAllStandardError();
-    if (crashed || exitCode != 0) {
-        Q_EMIT failed(QStringLiteral("the resolver failed (exit code %1): %2").arg(exitCode).arg(firstLine(err)));
+    const std::optional<QString> watch = watchAddress(reference);
+    if (!watch) {
+        Q_EMIT failed(QStringLiteral("the trailer reference is not a YouTube video"));
         return;
     }
-    QString error;
-    const QString url = chooseMuxed(out, &error);
-    if (url.isEmpty())
-        Q_EMIT failed(error);
-    else
-        Q_EMIT resolved(url);
+    m_watchAddress = *watch;
+    // A folder of its own, empty: nothing in the viewer's working folder is read.
+    m_folder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("orvane-trailer-XXXXXX")));
+    if (!m_folder->isValid()) {
+        m_folder.reset();
+        Q_EMIT failed(QStringLiteral("no private folder for the trailer resolver"));
+        return;
+    }
+    const auto known = extractorSupport().constFind(m_program);
+    if (known != extractorSupport().constEnd()) {
+        listStreams(*known);
+        return;
+    }
+    startChild({QStringLiteral("--ignore-config"), QStringLiteral("--help")},
+               [this](bool started, const QByteArray &out, const QString &error) {
+                   if (!started) {
+                       m_folder.reset();
+                       Q_EMIT failed(error);
+                       return;
+                   }
+                   const bool supported = out.contains("--use-extractors");
+                   extractorSupport().insert(m_program, supported);
+                   listStreams(supported);
+               });
+}
+
+void TrailerResolver::listStreams(bool useExtractors)
+{
+    startChild(arguments(m_watchAddress, useExtractors),
+               [this](bool, const QByteArray &out, const QString &error) {
+                   m_folder.reset();
+                   if (!error.isEmpty()) {
+                       Q_EMIT failed(error);
+                       return;
+                   }
+                   QString choiceError;
+                   const QString url = chooseMuxed(out, &choiceError);
+                   if (url.isEmpty())
+                       Q_EMIT failed(choiceError);
+                   else
+                       Q_EMIT resolved(url);
+               });
+}
+
+void TrailerResolver::startChild(const QStringList &arguments,
+                                 std::function<void(bool, const QByteArray &, const QString &)> done)
+{
+    // No parent: a QProcess destroyed while its child runs waits for it.
+    auto *process = new QProcess();
+    process->setProgram(m_program);
+    process->setArguments(arguments);
+    process->setWorkingDirectory(m_folder->path());
+    process->setStandardInputFile(QProcess::nullDevice());
+    auto out = std::make_shared<QByteArray>();
+    auto err = std::make_shared<QByteArray>();
+    const auto abandon = [this, process, done](const QString &why) {
+        if (m_process != process)
+            return;
+        m_process = nullptr;
+        release(process);
+        done(true, {}, why);
+    };
+    connect(process, &QProcess::readyReadStandardOutput, this, [process, out, abandon] {
+        out->append(process->readAllStandardOutput());
+        if (out->size() > kOutputLimit)
+            abandon(QStringLiteral("the resolver's answer passed %1 MB").arg(kOutputLimit >> 20));
+    });
+    connect(process, &QProcess::readyReadStandardError, this, [process, err] {
+        err->append(process->readAllStandardError());
+        // Only its last words are ever shown.
+        if (err->size() > 64 * 1024)
+            err->remove(0, err->size() - 4096);
+    });
+    auto *limit = new QTimer(process);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, this, [this, abandon] {
+        abandon(QStringLiteral("the resolver took longer than %1 s").arg(m_timeLimit.count() / 1000.0));
+    });
+    connect(process, &QProcess::finished, this, [this, process, out, err, done](int code, QProcess::ExitStatus status) {
+        if (m_process != process)
+            return;
+        m_process = nullptr;
+        out->append(process->readAllStandardOutput());
+        err->append(process->readAllStandardError());
+        release(process);
+        if (out->size() > kOutputLimit) {
+            done(true, {}, QStringLiteral("the resolver's answer passed %1 MB").arg(kOutputLimit >> 20));
+            return;
+        }
+        if (status == QProcess::CrashExit || code != 0) {
+            done(true, {}, QStringLiteral("the resolver failed (exit code %1): %2").arg(code).arg(firstLine(*err)));
+            return;
+        }
+        done(true, *out, {});
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, process, done](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart || m_process != process)
+            return; // the others end in finished()
+        m_process = nullptr;
+        release(process);
+        done(false, {}, QStringLiteral("the trailer resolver could not be started"));
+    });
+    m_process = process;
+    limit->start(m_timeLimit);
+    process->start();
+}
+
+void TrailerResolver::release(QProcess *process)
+{
+    process->disconnect();
+    for (QTimer *timer : process->findChildren<QTimer *>())
+        timer->stop();
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    // Reaped by Qt when it reports the end, on the event loop, never by waiting.
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->kill();
 }
 
 void TrailerResolver::close()
 {
-    QProcess *process = std::exchange(m_process, nullptr);
-    if (!process)
-        return;
-    process->disconnect(this);
-    if (process->state() != QProcess::NotRunning) {
-        process->kill();
-        process->waitForFinished(2000); // reaps it: no zombie left behind
-    }
-    delete process;
+    m_folder.reset();
+    if (QProcess *process = std::exchange(m_process, nullptr))
+        release(process);
 }
 
 bool TrailerResolver::isRunning() const

@@ -1,9 +1,14 @@
 #include "ui/imagecache.h"
 
 #include "core/api/httpclient.h"
+#include "core/api/urltext.h"
+#include "core/models/usermodel.h"
 #include "core/util/logging.h"
 
 #include <QDir>
+#include <QMutex>
+#include <QNetworkReply>
+#include <QSet>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkRequest>
@@ -35,9 +40,43 @@ protected:
                                  QNetworkRequest::PreferCache);
             request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
         }
-        return QNetworkAccessManager::createRequest(op, request, outgoingData);
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
+        limitSize(reply);
+        return reply;
+    }
+
+private:
+    static void limitSize(QNetworkReply *reply)
+    {
+        constexpr qint64 limit = ImageCacheFactory::kMaximumPictureBytes;
+        const auto abandon = [reply] {
+            qCWarning(lcUi) << "picture abandoned: larger than" << limit / (1024 * 1024) << "MB";
+            reply->abort();
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, abandon] {
+            bool known = false;
+            const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known && announced > limit)
+                abandon();
+        });
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, abandon](qint64 received, qint64) {
+            if (received > limit && reply->isRunning())
+                abandon();
+        });
     }
 };
+
+QMutex &ownPicturesLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QSet<QString> &ownPictures()
+{
+    static QSet<QString> addresses;
+    return addresses;
+}
 
 } // namespace
 
@@ -70,11 +109,45 @@ void useOwnTexturePerImage()
         qputenv("QSG_ATLAS_SIZE_LIMIT", "1");
 }
 
+QUrl PictureUrlInterceptor::intercept(const QUrl &url, DataType type)
+{
+    // QML, JavaScript and qmldir files are the program's own; only addresses
+    // given to items (image sources) come from outside.
+    if (type != UrlString || url.isEmpty() || url.scheme() == QLatin1String("qrc") || isWebAddress(url))
+        return url;
+    {
+        QMutexLocker locker(&ownPicturesLock());
+        if (ownPictures().contains(url.toString()))
+            return url;
+    }
+    // The scheme only: the address itself may carry anything.
+    qCDebug(lcUi).noquote() << "picture address refused, scheme:" << (url.scheme().isEmpty() ? QStringLiteral("none") : url.scheme());
+    return {};
+}
+
+bool PictureAddress::usable(const QVariant &address)
+{
+    if (address.typeId() != QMetaType::QString && address.typeId() != QMetaType::QUrl)
+        return false;
+    const QString text = address.toString();
+    return isUsableText(text) && isWebAddress(text);
+}
+
+QString PictureAddress::own(const QString &address)
+{
+    QMutexLocker locker(&ownPicturesLock());
+    ownPictures().insert(QUrl(address).toString());
+    return address;
+}
+
 void installImageCache(QQmlEngine &engine, const QString &directory)
 {
     static std::vector<std::unique_ptr<ImageCacheFactory>> factories;
+    static std::vector<std::unique_ptr<PictureUrlInterceptor>> interceptors;
     factories.push_back(std::make_unique<ImageCacheFactory>(directory));
     engine.setNetworkAccessManagerFactory(factories.back().get());
+    interceptors.push_back(std::make_unique<PictureUrlInterceptor>());
+    engine.addUrlInterceptor(interceptors.back().get());
     qCDebug(lcUi) << "image cache in" << factories.back()->directory();
 }
 

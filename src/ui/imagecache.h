@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QObject>
+#include <QQmlAbstractUrlInterceptor>
 #include <QQmlNetworkAccessManagerFactory>
 #include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
 
@@ -22,15 +26,45 @@ public:
     [[nodiscard]] QString directory() const { return m_directory; }
 
     static constexpr qint64 kDefaultMaximumBytes = 256LL * 1024 * 1024;
+    // A picture is abandoned once its announced or received size passes this:
+    // an endless body would otherwise grow the loader's buffer without limit.
+    static constexpr qint64 kMaximumPictureBytes = 16LL * 1024 * 1024;
 
 private:
     QString m_directory;
     qint64 m_maximumBytes;
 };
 
-// Installs a factory on engine; the engine owns nothing, so the factory lives
-// as long as the program (one per engine).
+// Installs a factory on engine and the picture door below; the engine owns
+// nothing, so both live as long as the program (one per engine).
 void installImageCache(QQmlEngine &engine, const QString &directory = {});
+
+// The engine-wide line behind the picture widgets' own address check: an
+// image source that is not a web address (isWebAddress) or one of the
+// program's own "qrc:" resources becomes nothing, and the widget shows its
+// placeholder. A "file:" backdrop would show a local picture; one naming a
+// FIFO would block Qt's image thread and with it every later picture.
+class PictureUrlInterceptor : public QQmlAbstractUrlInterceptor
+{
+public:
+    QUrl intercept(const QUrl &url, DataType type) override;
+};
+
+// The address rules for QML's picture widgets.
+class PictureAddress : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    // A provider's picture address that may be asked for: present, not "null",
+    // and a web address.
+    Q_INVOKABLE static bool usable(const QVariant &address);
+    // A "data:" picture the program drew itself (a line icon) is let through
+    // the engine's door; returns the address.
+    Q_INVOKABLE static QString own(const QString &address);
+};
 
 // Every picture gets its own texture instead of a place in Qt Quick's shared
 // atlas. The atlas is sized from the window (2048 x 1024 here, 8 MB) and is

@@ -11,13 +11,6 @@ namespace orvane {
 
 namespace {
 
-bool isWebAddress(const QUrl &url)
-{
-    // Only the web: a typed "file:///…" must never make the client read local files.
-    return url.isValid() && !url.host().isEmpty()
-           && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-}
-
 // A transport error text may quote the request: hide the credentials by value
 // and everything that looks like an address or a credential by pattern.
 QString safeError(const QString &error, const QStringList &secrets)
@@ -94,6 +87,12 @@ QCoro::Task<std::optional<UserModel>> AuthApi::registerUser(QString username, QS
     const QUrl url = QUrl::fromEncoded(address, QUrl::StrictMode);
     if (!isWebAddress(url))
         co_return fail(QStringLiteral("the server address is not a web address"));
+    // Signing in again for the same server name (the settings refresh following
+    // a moved provider) never trades the account's https for http.
+    if (const auto stored = m_locale.getUser(); stored && stored->serverInfo && !serverName.isEmpty()
+        && stored->serverInfo->serverName.value_or(QString()) == serverName
+        && leavesHttps(stored->serverInfo->serverUrl.value_or(QString()), serverUrl))
+        co_return fail(QStringLiteral("the new address would leave https for http; keeping the account"));
 
     // Built outside the co_await: GCC 12 cannot keep a braced list alive across it.
     QStringList credentials{username, password};

@@ -1,4 +1,5 @@
 #include "core/api/httpclient.h"
+#include "core/api/urltext.h"
 
 #include "core/util/background.h"
 #include "core/util/largeblocks.h"
@@ -165,7 +166,9 @@ qint64 HttpClient::bodyLimit(AnswerSize size)
     case AnswerSize::Small:
         return 4 * kMB;
     case AnswerSize::Detail:
-        return 64 * kMB;
+        // Real details are kilobytes; the element budget of the reader bounds
+        // what even 8 MB can cost.
+        return 8 * kMB;
     case AnswerSize::List:
         break;
     }
@@ -224,6 +227,14 @@ QFuture<HttpResponse> HttpClient::start(QUrl url, AnswerSize size, QStringList s
     auto promise = std::make_shared<QPromise<HttpResponse>>();
     QFuture<HttpResponse> future = promise->future();
     promise->start();
+    if (!isWebAddress(url)) {
+        // Qt's manager would also read "file:", "qrc:" and "data:" addresses.
+        HttpResponse refused;
+        refused.error = QStringLiteral("not a web address");
+        promise->addResult(std::move(refused));
+        promise->finish();
+        return future;
+    }
     QNetworkRequest request(url);
     // Qt restarts this timer on every byte that moves: silence fails, a slow
     // but steady transfer never does.

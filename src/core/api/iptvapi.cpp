@@ -102,7 +102,7 @@ QCoro::Task<ApiAnswer> IpTvApi::fetch(QString action,
         params.append(*extra);
     const QByteArray address = c.server.toUtf8() + "/player_api.php?" + encodeQuery(params);
     const QUrl url = QUrl::fromEncoded(address, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+    if (!isWebAddress(url)) {
         answer.sequence = nextSequence();
         answer.error = QStringLiteral("the server address is not a valid address");
         co_return answer;

@@ -23,6 +23,29 @@ QString decodeFormValue(QByteArray bytes)
 
 } // namespace
 
+bool isWebAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme();
+    return scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0
+           || scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
+bool isWebAddress(const QString &address)
+{
+    // Tolerant: provider picture addresses often carry blanks in their paths.
+    return isWebAddress(QUrl(address.trimmed(), QUrl::TolerantMode));
+}
+
+bool leavesHttps(const QString &from, const QString &to)
+{
+    const QString before = QUrl(from.trimmed(), QUrl::TolerantMode).scheme();
+    const QString after = QUrl(to.trimmed(), QUrl::TolerantMode).scheme();
+    return before.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+           && after.compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
+}
+
 QByteArray encodeQueryValue(const QString &value)
 {
     QByteArray encoded = QUrl::toPercentEncoding(value);

@@ -5,10 +5,23 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
 namespace orvane {
+
+// The one door for every address that comes from a provider, a store or the
+// viewer before it reaches a picture, libmpv, the network client or the
+// trailer resolver: http or https with a host, nothing else. "file:", "qrc:",
+// "data:", relative paths and every other scheme would read local files, the
+// program's own resources or devices on a provider's say-so.
+[[nodiscard]] bool isWebAddress(const QUrl &url);
+[[nodiscard]] bool isWebAddress(const QString &address);
+
+// Whether replacing the address from by to gives up https for plain http: the
+// password in the next request would cross the network readable by anyone.
+[[nodiscard]] bool leavesHttps(const QString &from, const QString &to);
 
 // The three sign-in fields an M3U link carries.
 struct M3uLink

@@ -1,5 +1,7 @@
 #include "core/json/jsontext.h"
 
+#include <atomic>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -50,7 +52,21 @@ struct Scalar
     std::string_view raw; // the value as received (strings and numbers)
 };
 
-error_code readNode(od::value &value, Node &out, int depth);
+// Values a decoded tree may still take. A Node costs about 90 bytes however
+// short its text: without a budget, an 8 MB answer of "[0,0,…]" becomes
+// four million nodes (hundreds of megabytes).
+std::atomic<size_t> &nodeBudgetSlot()
+{
+    static std::atomic<size_t> nodes{MaxNodes};
+    return nodes;
+}
+
+struct NodeBudget
+{
+    size_t left{nodeBudgetSlot().load(std::memory_order_relaxed)};
+};
+
+error_code readNode(od::value &value, Node &out, int depth, NodeBudget &budget);
 
 // Reads a string token without unescaping when it holds no escape, which is
 // nearly always: the bytes are copied straight from the validated input.
@@ -87,7 +103,8 @@ error_code readString(od::value &value, Scalar &out)
 
 // Reads any value; containers are decoded into node (and given as compact text
 // through scratch when asked).
-error_code readScalar(od::value &value, Scalar &out, std::string &scratch, Node *container, int depth)
+error_code readScalar(od::value &value, Scalar &out, std::string &scratch, Node *container, int depth,
+                      NodeBudget &budget)
 {
     od::json_type type;
     if (auto e = value.type().get(type))
@@ -119,7 +136,7 @@ error_code readScalar(od::value &value, Scalar &out, std::string &scratch, Node 
     case od::json_type::array: {
         Node local;
         Node &node = container ? *container : local;
-        if (auto e = readNode(value, node, depth))
+        if (auto e = readNode(value, node, depth, budget))
             return e;
         scratch = compactJson(node);
         out = {node.kind, scratch, scratch};
@@ -129,10 +146,13 @@ error_code readScalar(od::value &value, Scalar &out, std::string &scratch, Node 
     return simdjson::INCORRECT_TYPE;
 }
 
-error_code readNode(od::value &value, Node &out, int depth)
+error_code readNode(od::value &value, Node &out, int depth, NodeBudget &budget)
 {
     if (depth > MaxDepth)
         return simdjson::DEPTH_ERROR;
+    if (budget.left == 0)
+        return simdjson::CAPACITY;
+    --budget.left;
     od::json_type type;
     if (auto e = value.type().get(type))
         return e;
@@ -149,7 +169,7 @@ error_code readNode(od::value &value, Node &out, int depth)
             if (auto e = field.unescaped_key().get(key))
                 return e;
             out.members.push_back(Member{std::string(key), Node{}});
-            if (auto e = readNode(field.value(), out.members.back().value, depth + 1))
+            if (auto e = readNode(field.value(), out.members.back().value, depth + 1, budget))
                 return e;
         }
         return simdjson::SUCCESS;
@@ -164,14 +184,14 @@ error_code readNode(od::value &value, Node &out, int depth)
             if (auto e = std::move(itemResult).get(item))
                 return e;
             out.items.emplace_back();
-            if (auto e = readNode(item, out.items.back(), depth + 1))
+            if (auto e = readNode(item, out.items.back(), depth + 1, budget))
                 return e;
         }
         return simdjson::SUCCESS;
     }
     Scalar scalar;
     std::string scratch;
-    if (auto e = readScalar(value, scalar, scratch, nullptr, depth))
+    if (auto e = readScalar(value, scalar, scratch, nullptr, depth, budget))
         return e;
     out.kind = scalar.kind;
     out.text = std::string(scalar.text);
@@ -536,6 +556,11 @@ std::optional<std::string> numberText(std::string_view token)
     return realText(value);
 }
 
+void setMaxNodesForTesting(size_t nodes)
+{
+    nodeBudgetSlot() = nodes ? nodes : MaxNodes;
+}
+
 std::optional<Node> parse(QByteArray &bytes, QString *error)
 {
     od::parser parser;
@@ -558,8 +583,14 @@ std::optional<Node> parse(QByteArray &bytes, QString *error)
     if (auto e = doc.get_value().get(root))
         return fail(e);
     Node node;
-    if (auto e = readNode(root, node, 0))
+    NodeBudget budget;
+    if (auto e = readNode(root, node, 0, budget)) {
+        if (e == simdjson::CAPACITY && error) {
+            *error = QStringLiteral("the answer holds more than %1 values").arg(nodeBudgetSlot().load());
+            return std::nullopt;
+        }
         return fail(e);
+    }
     return node;
 }
 
@@ -648,8 +679,11 @@ bool ListReader::read(std::string_view bytes, size_t capacity, const ListSchema 
             }
             ++position;
             Scalar value;
+            // Each field's nested value has a budget of its own: one record
+            // must not hold a tree of millions of values.
+            NodeBudget budget;
             if (auto e = readScalar(field.value(), value, index >= 0 ? scratch[index] : containerScratch,
-                                    nullptr, 1))
+                                    nullptr, 1, budget))
                 return fail(e);
             if (index < 0)
                 continue;

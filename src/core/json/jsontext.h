@@ -61,8 +61,15 @@ struct Member
 // the token is not a JSON number.
 [[nodiscard]] std::optional<std::string> numberText(std::string_view token);
 
+// The most values (objects, lists, texts, numbers… each counting one) one
+// decoded answer may hold; real details and guides hold a few hundred.
+inline constexpr size_t MaxNodes = 100000;
+// The fuzzers make the budget small enough for their short inputs to reach it.
+void setMaxNodesForTesting(size_t nodes);
+
 // Parses a whole answer. The buffer may grow by simdjson's padding (never copied
-// when it already has room). Fails on invalid JSON or trailing content.
+// when it already has room). Fails on invalid JSON or trailing content, and on
+// an answer of more than MaxNodes values, as a whole.
 [[nodiscard]] std::optional<Node> parse(QByteArray &bytes, QString *error);
 
 // Node view of a Qt JSON value (stored records). Integral doubles read as

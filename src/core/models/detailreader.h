@@ -5,10 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 #include <string_view>
 
 namespace orvane::json {
+
+// A slideshow never gets to its twenty-first picture; a provider's list of
+// millions would only cost memory.
+inline constexpr qsizetype kMaxBackdrops = 20;
 
 // Reads the fields of one detail record from a decoded object. A value of a
 // kind the record cannot take marks the whole record (and its request) failed.
@@ -29,8 +34,10 @@ public:
         return QString::fromStdString(node ? plainText(*node) : std::string("null"));
     }
     // A list of texts: absent or null give an empty list, as does a text when
-    // textIsEmpty; elements without usable text are dropped, order kept.
-    [[nodiscard]] QStringList textList(std::string_view key, bool textIsEmpty) const
+    // textIsEmpty; elements without usable text are dropped, order kept, and
+    // at most maxItems are kept.
+    [[nodiscard]] QStringList textList(std::string_view key, bool textIsEmpty,
+                                       qsizetype maxItems = std::numeric_limits<qsizetype>::max()) const
     {
         QStringList out;
         const Node *node = m_object.find(key);
@@ -41,6 +48,8 @@ public:
             return out;
         }
         for (const Node &item : node->items) {
+            if (out.size() == maxItems)
+                break;
             if (auto t = accountText(item))
                 out.append(*t);
         }

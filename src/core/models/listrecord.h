@@ -182,16 +182,56 @@ public:
         return record;
     }
 
-    // Reads a provider answer that must be a JSON list of objects. All or nothing.
+    // The records an answer of `bytes` may hold. A record costs up to about
+    // 160 bytes of memory (its slot, its offsets, the list's growth) however
+    // short its text (`{}` is 3 bytes): the budget keeps what the records of
+    // one answer can cost within twice its size plus 50 MB. Real records take
+    // a few hundred bytes of text and stay far inside it; small lists
+    // (categories) have a floor of their own.
+    [[nodiscard]] static qsizetype recordBudget(qsizetype bytes)
+    {
+        return std::max<qsizetype>(recordFloor(), (2 * bytes + recordAllowance()) / kRecordCost);
+    }
+    // The fuzzers lower the floor, and drop the 50 MB, so that their short
+    // inputs reach the budget; 0 restores both.
+    static void setRecordFloorForTesting(qsizetype records)
+    {
+        recordFloor() = records > 0 ? records : kRecordFloor;
+        recordAllowance() = records > 0 ? 0 : kRecordAllowance;
+    }
+    static constexpr qsizetype kRecordFloor = 50000;
+    static constexpr qsizetype kRecordCost = 160;
+    static constexpr qsizetype kRecordAllowance = 50LL * 1024 * 1024;
+    static constexpr qsizetype kWholeReadBytes = 16 * 1024 * 1024;
+
+    // Reads a provider answer that must be a JSON list of objects. All or
+    // nothing: an answer with more records than its budget is refused whole.
     static bool readList(QByteArray &body, QList<Derived> &out, QString *error)
     {
-        if (body.size() >= parallelBytes() && readListInPieces(body, out))
+        Budget budget(recordBudget(body.size()));
+        if (body.size() >= parallelBytes() && readListInPieces(body, out, budget))
             return true;
+        // Read whole, the parser keeps about four bytes per token of the
+        // answer (a list of zeros: four times its size). A list of records
+        // this long is always cut into pieces; one that cannot be is one
+        // enormous record or no list of records at all.
+        if (body.size() > kWholeReadBytes) {
+            if (budget.over())
+                return overBudget(budget, error);
+            if (error)
+                *error = QStringLiteral("the answer is not a list of records that can be read in pieces");
+            return false;
+        }
+        // Pieces cut inside a text may have counted records that are not
+        // there: the whole read decides, with its own count.
+        budget.reset();
         QList<Derived> records;
-        TextArena arena(body.size() / 2);
-        Target target{&records, &arena};
+        TextArena arena(std::min<qsizetype>(body.size() / 2, 64 * 1024 * 1024));
+        Target target{&records, &arena, &budget};
         if (!json::readList(body, schema(), &appendRecord, &target, error))
             return false;
+        if (budget.over())
+            return overBudget(budget, error);
         out = std::move(records);
         return true;
     }
@@ -202,11 +242,14 @@ public:
     // Over bytes readable up to capacity (at least size + ReadAhead), e.g. a mapped file.
     static bool readList(std::string_view bytes, size_t capacity, QList<Derived> &out, QString *error)
     {
+        Budget budget(recordBudget(qsizetype(bytes.size())));
         QList<Derived> records;
-        TextArena arena(qsizetype(bytes.size()) / 2);
-        Target target{&records, &arena};
+        TextArena arena(std::min<qsizetype>(qsizetype(bytes.size()) / 2, 64 * 1024 * 1024));
+        Target target{&records, &arena, &budget};
         if (!json::readList(bytes, capacity, schema(), &appendRecord, &target, error))
             return false;
+        if (budget.over())
+            return overBudget(budget, error);
         out = std::move(records);
         return true;
     }
@@ -258,6 +301,16 @@ public:
     bool operator==(const ListRecord &other) const { return m_texts == other.m_texts; }
 
 protected:
+    static qsizetype &recordFloor()
+    {
+        static qsizetype records = kRecordFloor;
+        return records;
+    }
+    static qsizetype &recordAllowance()
+    {
+        static qsizetype bytes = kRecordAllowance;
+        return bytes;
+    }
     // Long answers are read on two cores at once: a 200k-movie category
     // decodes in about half the time.
     static qsizetype &parallelBytes()
@@ -273,16 +326,39 @@ protected:
         return bytes;
     }
 
+    // Records counted across the threads reading one answer; past the
+    // budget none is kept, and the answer is refused once read.
+    class Budget
+    {
+    public:
+        explicit Budget(qsizetype limit) : m_limit(limit) {}
+        [[nodiscard]] bool take() { return m_used.fetch_add(1, std::memory_order_relaxed) < m_limit; }
+        [[nodiscard]] bool over() const { return m_used.load(std::memory_order_relaxed) > m_limit; }
+        [[nodiscard]] qsizetype limit() const { return m_limit; }
+        void reset() { m_used.store(0, std::memory_order_relaxed); }
+
+    private:
+        std::atomic<qsizetype> m_used{0};
+        qsizetype m_limit;
+    };
+    static bool overBudget(const Budget &budget, QString *error)
+    {
+        if (error)
+            *error = QStringLiteral("the answer holds more than %1 records for its size").arg(budget.limit());
+        return false;
+    }
+
     // Where records are gathered: a list, their texts in an arena's blocks.
     struct Target
     {
         QList<Derived> *records;
         TextArena *arena;
+        Budget *budget;
     };
 
     // False when the answer cannot be cut (or a piece does not read): the
     // caller then reads the whole as usual.
-    static bool readListInPieces(QByteArray &body, QList<Derived> &out)
+    static bool readListInPieces(QByteArray &body, QList<Derived> &out, Budget &budget)
     {
         const json::ListPieces pieces(body, pieceBytes());
         if (pieces.count() < 2)
@@ -313,7 +389,7 @@ protected:
                 QList<Derived> records;
                 if (!lists.empty())
                     records.reserve(lists.back().size() + lists.back().size() / 8);
-                Target target{&records, &arena};
+                Target target{&records, &arena, &budget};
                 if (!pieces.read(i, reader, schema(), &appendRecord, &target)) {
                     failed.store(true, std::memory_order_relaxed);
                     break;
@@ -328,7 +404,7 @@ protected:
         {
             json::ListReader reader(pieces.longest());
             TextArena arena(blockBytes);
-            Target target{&records, &arena};
+            Target target{&records, &arena, &budget};
             while (!failed.load(std::memory_order_relaxed)) {
                 size_t i = 0;
                 {
@@ -343,13 +419,14 @@ protected:
                 }
                 if (i == 0) {
                     // Room for the whole list, estimated from the first piece.
-                    records.reserve(qsizetype(double(records.size()) / pieces.shareUpTo(0) * 1.05) + 16);
+                    records.reserve(std::min(qsizetype(double(records.size()) / pieces.shareUpTo(0) * 1.05) + 16,
+                                             budget.limit() + 1));
                     adviseLargeBlock(records.data(), size_t(records.capacity()) * sizeof(Derived));
                 }
             }
         }
         std::vector<QList<Derived>> rest = later.takeResult();
-        if (failed.load(std::memory_order_relaxed))
+        if (failed.load(std::memory_order_relaxed) || budget.over())
             return false;
         qsizetype total = records.size();
         for (const auto &list : rest)
@@ -366,6 +443,8 @@ protected:
     static void appendRecord(void *context, const json::FieldSlots &fields)
     {
         auto *target = static_cast<Target *>(context);
+        if (!target->budget->take())
+            return;
         Derived record;
         record.m_texts = PackedTexts<N>(fields, *target->arena);
         target->records->append(std::move(record));

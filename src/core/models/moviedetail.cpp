@@ -45,7 +45,7 @@ Info Info::fromNode(const json::Node &node, bool &ok)
     info.rating = r.text("rating");
     info.director = r.text("director");
     info.releasedate = r.text("releasedate");
-    info.backdropPath = r.textList("backdrop_path", false);
+    info.backdropPath = r.textList("backdrop_path", false, json::kMaxBackdrops);
     info.durationSecs = r.text("duration_secs");
     info.duration = r.text("duration");
     // Providers send [] for a movie without stream description.

@@ -28,7 +28,7 @@ InfoSerie InfoSerie::fromNode(const json::Node &node, bool &ok)
     info.rating = r.text("rating");
     info.rating5Based = r.text("rating_5based");
     // Series answers often carry a single text here; it means no pictures.
-    info.backdropPath = r.textList("backdrop_path", true);
+    info.backdropPath = r.textList("backdrop_path", true, json::kMaxBackdrops);
     info.youtubeTrailer = r.text("youtube_trailer");
     info.episodeRunTime = r.text("episode_run_time");
     info.categoryId = r.text("category_id");

@@ -160,9 +160,4 @@ QString AuthBloc::expiryText() const
     return hasExpiry() ? expirationDate(m_user->userInfo->expDate) : QString();
 }
 
-QVariantMap AuthBloc::account() const
-{
-    return m_user ? m_user->toJson().toVariantMap() : QVariantMap();
-}
-
 } // namespace orvane

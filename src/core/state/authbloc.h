@@ -27,16 +27,16 @@ class AuthBloc : public QObject
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString message READ message NOTIFY stateChanged)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY stateChanged)
-    // The account of AuthSuccess (empty texts in the other states).
+    // The account of AuthSuccess (empty texts in the other states). The clear
+    // password and the whole account stay in C++: no screen needs them, and
+    // every QML file could otherwise read them.
     Q_PROPERTY(QString userName READ userName NOTIFY stateChanged)
-    Q_PROPERTY(QString password READ password NOTIFY stateChanged)
     Q_PROPERTY(QString maskedPassword READ maskedPassword NOTIFY stateChanged)
     Q_PROPERTY(QString serverUrl READ serverUrl NOTIFY stateChanged)
     Q_PROPERTY(QString serverName READ serverName NOTIFY stateChanged)
     Q_PROPERTY(bool hasServerName READ hasServerName NOTIFY stateChanged)
     Q_PROPERTY(bool hasExpiry READ hasExpiry NOTIFY stateChanged)
     Q_PROPERTY(QString expiryText READ expiryText NOTIFY stateChanged)
-    Q_PROPERTY(QVariantMap account READ account NOTIFY stateChanged)
 
 public:
     enum State { AuthInitial, AuthLoading, AuthSuccess, AuthFailed };
@@ -73,7 +73,6 @@ public:
     [[nodiscard]] bool hasServerName() const;
     [[nodiscard]] bool hasExpiry() const;
     [[nodiscard]] QString expiryText() const;
-    [[nodiscard]] QVariantMap account() const;
 
     [[nodiscard]] AuthApi *api() const { return m_api; }
 

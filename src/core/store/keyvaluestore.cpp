@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -44,6 +45,13 @@ KeyValueStore::FileWriter &fileWriter()
 }
 
 constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// A failed write is tried again soon (a moment of a full disk) and then less
+// and less often, so a folder that stays read-only costs nothing noticeable.
+constexpr int kFirstRetryMs = 1000;
+constexpr int kLongestRetryMs = 60000;
+// Another process holding the container's lock is a matter of moments.
+constexpr int kLockRetryMs = 500;
 
 std::optional<QJsonObject> decodeObject(const QByteArray &bytes)
 {
@@ -132,6 +140,32 @@ QString checkDataDirectory(const QString &dir)
     return {};
 }
 
+StoreHealth *StoreHealth::instance()
+{
+    static StoreHealth health;
+    return &health;
+}
+
+void StoreHealth::reportFailure(const QString &container)
+{
+    if (m_failing.contains(container))
+        return;
+    const bool wasFailing = failing();
+    m_failing.append(container);
+    if (!wasFailing) {
+        Q_EMIT failingChanged();
+        Q_EMIT saveFailed();
+    }
+}
+
+void StoreHealth::reportSuccess(const QString &container)
+{
+    if (!m_failing.removeOne(container))
+        return;
+    if (!failing())
+        Q_EMIT failingChanged();
+}
+
 void KeyValueStore::setDirectory(const QString &dir) { storeDirectory() = dir; }
 
 QString KeyValueStore::directory()
@@ -165,7 +199,10 @@ void KeyValueStore::setFileWriterForTesting(FileWriter writer)
 
 KeyValueStore::KeyValueStore(const QString &name)
     : m_name(name)
+    , m_retryTimer(new QTimer(this))
 {
+    m_retryTimer->setSingleShot(true);
+    connect(m_retryTimer, &QTimer::timeout, this, [this] { flush(); });
 }
 
 QString KeyValueStore::filePath() const
@@ -209,21 +246,23 @@ void KeyValueStore::load()
     removeCrashLeftovers();
     m_map = {};
 
-    // Only a missing file is a new container.
-    if (!QFileInfo::exists(filePath())) {
+    const bool mainExists = QFileInfo::exists(filePath());
+    // Only a container with neither file is new.
+    if (!mainExists && !QFileInfo::exists(backupPath())) {
         writeFiles(QByteArrayLiteral("{}"));
         return;
     }
     QByteArray bytes;
-    if (readWhole(filePath(), &bytes)) {
+    if (mainExists && readWhole(filePath(), &bytes)) {
         if (auto decoded = decodeObject(bytes)) {
             m_map = *decoded;
             return;
         }
     }
 
-    // Empty, unreadable or damaged: the backup has the last good map. The
-    // damaged file goes aside rather than being overwritten.
+    // Missing (deleted by hand, lost by a file system), empty, unreadable or
+    // damaged: the backup has the last good map. A damaged file goes aside
+    // rather than being overwritten, and so does a backup that cannot be read.
     qCDebug(lcStore) << "Error Read Store : damaged container, restoring from backup:" << m_name;
     QByteArray backupBytes;
     std::optional<QJsonObject> restored;
@@ -290,8 +329,12 @@ bool KeyValueStore::flush()
 {
     if (!m_dirty)
         return true;
+    m_retryTimer->stop();
     if (m_readOnly) {
+        // Kept in memory for this session; the viewer hears that it is not saved.
         m_dirty = false;
+        qCWarning(lcStore) << "Error Write Store : damaged files could not be moved aside, not saving:" << m_name;
+        StoreHealth::instance()->reportFailure(m_name);
         Q_EMIT persisted(false);
         return false;
     }
@@ -299,6 +342,24 @@ bool KeyValueStore::flush()
     const bool ok = writeFiles(QJsonDocument(m_map).toJson(QJsonDocument::Compact));
     Q_EMIT persisted(ok);
     return ok;
+}
+
+void KeyValueStore::scheduleRetry(int delayMs)
+{
+    if (!m_retryTimer->isActive())
+        m_retryTimer->start(delayMs);
+}
+
+void KeyValueStore::writeFailed()
+{
+    // The map stays in memory, marked as not yet written, until an attempt succeeds.
+    m_dirty = true;
+    m_retryDelayMs = m_retryDelayMs == 0 ? kFirstRetryMs : std::min(m_retryDelayMs * 2, kLongestRetryMs);
+    qCWarning(lcStore).noquote() << "Error Write Store :" << m_name << QString::fromLocal8Bit(strerror(errno))
+                                 << "- retrying in" << m_retryDelayMs / 1000 << "s";
+    StoreHealth::instance()->reportFailure(m_name);
+    m_retryTimer->stop();
+    scheduleRetry(m_retryDelayMs);
 }
 
 bool KeyValueStore::writeFiles(const QByteArray &json)
@@ -309,28 +370,29 @@ bool KeyValueStore::writeFiles(const QByteArray &json)
     QLockFile lock(filePath() + QStringLiteral(".lock"));
     lock.setStaleLockTime(5000);
     if (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError) {
+            // Not another holder: the lock file itself cannot be made (full disk,
+            // read-only folder), so neither can the container's.
+            if (lock.error() == QLockFile::PermissionError)
+                errno = EACCES;
+            writeFailed();
+            return false;
+        }
         qCDebug(lcStore) << "Error Write Store : container is locked, retrying:" << m_name;
         m_dirty = true;
-        if (!m_retryScheduled) {
-            m_retryScheduled = true;
-            QTimer::singleShot(500, this, [this] {
-                m_retryScheduled = false;
-                flush();
-            });
-        }
+        scheduleRetry(kLockRetryMs);
         return false;
     }
     // The main file first, then the backup: at every moment one of the two
     // holds a complete map, and each is replaced whole by a rename.
-    if (!fileWriter()(filePath(), json)) {
-        qCDebug(lcStore) << "Error Write Store :" << m_name;
-        m_dirty = true;
+    if (!fileWriter()(filePath(), json) || !fileWriter()(backupPath(), json)) {
+        writeFailed();
         return false;
     }
-    if (!fileWriter()(backupPath(), json)) {
-        qCDebug(lcStore) << "Error Write Store Backup :" << m_name;
-        return false;
-    }
+    if (m_retryDelayMs != 0)
+        qCWarning(lcStore) << "Store written again after failures:" << m_name;
+    m_retryDelayMs = 0;
+    StoreHealth::instance()->reportSuccess(m_name);
     return true;
 }
 

@@ -5,8 +5,34 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+class QTimer;
 
 namespace orvane {
+
+// Tells the interface when the program's changes stop reaching the disk (a
+// full disk, a folder made read-only) and when they reach it again, so the
+// viewer never believes something is saved that is not.
+class StoreHealth : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool failing READ failing NOTIFY failingChanged)
+public:
+    [[nodiscard]] static StoreHealth *instance();
+    [[nodiscard]] bool failing() const { return !m_failing.isEmpty(); }
+
+    void reportFailure(const QString &container);
+    void reportSuccess(const QString &container);
+
+Q_SIGNALS:
+    void failingChanged();
+    // Once per spell of failures of any container, not on every retry.
+    void saveFailed();
+
+private:
+    QStringList m_failing;
+};
 
 // A named container of JSON values, kept whole in memory and mirrored to one
 // file (plus a backup copy). Reads answer from memory; writes change memory at
@@ -41,6 +67,9 @@ public:
     bool flush();
     [[nodiscard]] bool hasPendingUpdate() const { return m_dirty; }
 
+    // Delay before the next attempt after a failed write; 0 while writes succeed.
+    [[nodiscard]] int retryDelayMs() const { return m_retryDelayMs; }
+
     // The file-writing step, replaceable so tests can interrupt it at any point.
     using FileWriter = bool (*)(const QString &path, const QByteArray &data);
     static void setFileWriterForTesting(FileWriter writer);
@@ -56,12 +85,15 @@ private:
     bool keepAside(const QString &path) const;
     void scheduleUpdate();
     bool writeFiles(const QByteArray &json);
+    void writeFailed();
+    void scheduleRetry(int delayMs);
 
     QString m_name;
     QJsonObject m_map;
     bool m_dirty{false};
     bool m_scheduled{false};
-    bool m_retryScheduled{false};
+    int m_retryDelayMs{0};
+    QTimer *m_retryTimer{nullptr};
     bool m_readOnly{false}; // damaged files could not be moved aside: never overwrite them
 };
 

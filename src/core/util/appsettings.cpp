@@ -1,5 +1,7 @@
 #include "core/util/appsettings.h"
 
+#include "core/api/urltext.h"
+
 #include "core/util/logging.h"
 
 #include <QtGlobal>
@@ -15,8 +17,7 @@ QUrl &currentHost()
 
 bool isUsableHost(const QUrl &url)
 {
-    return url.isValid() && !url.host().isEmpty()
-           && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    return isWebAddress(url);
 }
 
 QString &currentResolver()

@@ -1,5 +1,6 @@
 #include "ui/controllers/detailtext.h"
 
+#include "core/api/urltext.h"
 #include "core/models/usermodel.h"
 
 #include <QtMath>
@@ -64,16 +65,19 @@ QString shortened(const QString &value)
 QStringList usableList(const QStringList &addresses)
 {
     QStringList out;
-    for (const QString &address : addresses)
-        if (isUsableText(address))
+    for (const QString &address : addresses) {
+        if (out.size() == MaxPictures)
+            break;
+        if (isUsableText(address) && isWebAddress(address))
             out.append(address);
+    }
     return out;
 }
 
 QStringList slideshowPictures(const QStringList &backdrops, const std::optional<QString> &fallback)
 {
     QStringList pictures = usableList(backdrops);
-    if (pictures.isEmpty() && isUsableText(fallback))
+    if (pictures.isEmpty() && isUsableText(fallback) && isWebAddress(*fallback))
         pictures.append(*fallback);
     return pictures;
 }

@@ -31,7 +31,10 @@ inline constexpr int ShortLength = 100;
 // The first 100 units cut back to the last blank, then "..."; shorter values whole.
 [[nodiscard]] QString shortened(const QString &value);
 
-// The usable addresses of a list, in order.
+// A slideshow of more pictures than this is never looked at to the end; a
+// provider's list of millions would only cost memory and requests.
+inline constexpr int MaxPictures = 20;
+// The usable web addresses of a list (isWebAddress), in order, at most MaxPictures.
 [[nodiscard]] QStringList usableList(const QStringList &addresses);
 // The slideshow's pictures: the usable backdrops, else the fallback picture
 // alone when usable, else none.

@@ -1,6 +1,7 @@
 #include "settingscontroller.h"
 
 #include "core/api/authapi.h"
+#include "core/api/urltext.h"
 #include "core/util/logging.h"
 
 #include <QTimer>
@@ -106,6 +107,16 @@ QCoro::Task<> SettingsController::run()
         co_return;
     if (domain) {
         qCDebug(lcUi).noquote() << "DNS Found: " + *domain;
+        if (*domain != serverUrl && leavesHttps(serverUrl, *domain)) {
+            // Not even the connection test may carry the password over plain
+            // http: the directory's word does not outweigh the account's https.
+            qCWarning(lcUi) << "New Domain Refused: it would leave https for http. Keeping Old.";
+            Q_EMIT notify(kError, kUpdateFailed);
+            reloadCategories(m_live, m_movies, m_series);
+            setRefreshing(false);
+            end();
+            co_return;
+        }
         if (*domain != serverUrl) {
             const bool working = co_await testDomainConnection(*domain, username, password);
             if (!self)

@@ -98,5 +98,10 @@ FavoritesCubit *FavoritesCubitSingleton::create(QQmlEngine *, QJSEngine *)
     return holderInstance<FavoritesCubit, &HolderSource::favoritesCubit>();
 }
 
+StoreHealth *StoreHealthSingleton::create(QQmlEngine *, QJSEngine *)
+{
+    return static_cast<StoreHealth *>(keepCppOwned(StoreHealth::instance()));
+}
+
 } // namespace qml
 } // namespace orvane

@@ -10,6 +10,7 @@
 #include "core/state/typecategory.h"
 #include "core/state/videocubit.h"
 #include "core/state/watchingcubit.h"
+#include "core/store/keyvaluestore.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>
@@ -139,6 +140,18 @@ struct FavoritesCubitSingleton
     QML_SINGLETON
 public:
     static FavoritesCubit *create(QQmlEngine *, QJSEngine *);
+};
+
+// Whether the program's changes reach the disk; the window tells the viewer
+// when they stop.
+struct StoreHealthSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::StoreHealth)
+    QML_NAMED_ELEMENT(StoreHealth)
+    QML_SINGLETON
+public:
+    static StoreHealth *create(QQmlEngine *, QJSEngine *);
 };
 
 // The list models the holders carry: read from QML, never created there.

@@ -125,7 +125,22 @@ ApplicationWindow {
         }
     }
 
-    Component.onCompleted: Navigator.stack = stack
+    // Changes the disk refused stay in memory and are retried; the viewer must
+    // not believe they are saved.
+    function _tellSaveFailed() {
+        Notifications.show(qsTr("Could Not Save — Retrying"), qsTr("Your Changes Are Kept Until They Can Be Written"), "warning")
+    }
+    Connections {
+        target: StoreHealth
+        function onSaveFailed() { window._tellSaveFailed() }
+    }
+
+    Component.onCompleted: {
+        Navigator.stack = stack
+        // The stores open before the window: a folder that refused them already is told now.
+        if (StoreHealth.failing)
+            _tellSaveFailed()
+    }
 
     // Opens the first route; the application calls it once the store is open.
     function start() {

@@ -5,6 +5,8 @@
 #include "providersim.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,8 +233,15 @@ private Q_SLOTS:
         QVERIFY(m_bloc->property("hasServerName").toBool());
         QVERIFY(m_bloc->property("hasExpiry").toBool());
         QVERIFY(!m_bloc->property("expiryText").toString().isEmpty());
-        QCOMPARE(m_bloc->property("account").toMap().value(QStringLiteral("user_info")).toMap()
-                     .value(QStringLiteral("username")).toString(), QStringLiteral("demo"));
+        // The clear password is not among what QML can read, in any form.
+        QVERIFY(!m_bloc->property("password").isValid());
+        QVERIFY(!m_bloc->property("account").isValid());
+        const QMetaObject *meta = m_bloc->metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const QVariant value = meta->property(i).read(m_bloc.get());
+            const QString text = QString::fromUtf8(QJsonDocument::fromVariant(QVariantList{value}).toJson());
+            QVERIFY2(!text.contains(kPassword), meta->property(i).name());
+        }
     }
 };
 

@@ -6,6 +6,8 @@
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +107,38 @@ private Q_SLOTS:
         QVERIFY2(!flowing->isFinished(), qPrintable(flowing->errorString()));
         flowing->abort();
         orvane::HttpClient::setIdleTimeout(std::chrono::seconds(30));
+    }
+
+    // A picture stops at 16 MB, whether its head announces more or its body
+    // simply never ends: the loader's buffer must not grow without limit.
+    void oversizedPictureIsAbandoned_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("endless body") << false;
+        QTest::newRow("announced 100 MB") << true;
+    }
+    void oversizedPictureIsAbandoned()
+    {
+        QFETCH(bool, announced);
+        orvane::sim::ProviderSim sim;
+        QVERIFY(sim.start(0));
+        QTcpServer liar;
+        QVERIFY(liar.listen(QHostAddress::LocalHost, 0));
+        connect(&liar, &QTcpServer::newConnection, this, [&liar] {
+            QTcpSocket *socket = liar.nextPendingConnection();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 104857600\r\n\r\n\x89PNG");
+        });
+        sim.setFault(u"/images/"_s, orvane::sim::Fault{0, 0, orvane::sim::Fault::Body::Endless});
+        const QUrl poster = announced ? QUrl(u"http://127.0.0.1:%1/poster.png"_s.arg(liar.serverPort()))
+                                      : sim.baseUrl().resolved(QUrl(u"/images/poster/1001.png"_s));
+        QTemporaryDir dir;
+        orvane::ImageCacheFactory factory(dir.filePath(u"images"_s));
+        std::unique_ptr<QNetworkAccessManager> manager(factory.create(nullptr));
+        std::unique_ptr<QNetworkReply> reply(manager->get(QNetworkRequest(poster)));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+        QVERIFY(reply->bytesAvailable() <= orvane::ImageCacheFactory::kMaximumPictureBytes + (1 << 20));
     }
 
     void defaultFolderIsInTheUsersCache()

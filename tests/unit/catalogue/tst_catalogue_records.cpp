@@ -15,6 +15,7 @@
 #include <QtTest>
 
 using namespace orvane;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -406,6 +407,67 @@ private Q_SLOTS:
             QCOMPARE(list->at(0).description, QStringLiteral("null"));
             QCOMPARE(list->at(1).id, QStringLiteral("1"));
         }
+    }
+
+    // Every answer has an element budget as well as a byte limit: an answer
+    // over it is refused whole, with the neutral value, however few bytes its
+    // elements take; real answers stay far inside it.
+    void elementBudget_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("read");
+        const auto repeated = [](const QByteArray &head, const QByteArray &item, int n, const QByteArray &tail) {
+            QByteArray list = item.repeated(n);
+            list.chop(1); // the last comma
+            return head + list + tail;
+        };
+        const int over = int(json::MaxNodes);
+        QTest::newRow("details of zeros") << u"movie"_s << repeated("{'info':{'x':[", "0,", over, "]}}") << false;
+        QTest::newRow("details of empty objects") << u"movie"_s << repeated("{'info':{'x':[", "{},", over, "]}}") << false;
+        QTest::newRow("details of tiny texts") << u"movie"_s << repeated("{'info':{'x':[", "'a',", over, "]}}") << false;
+        QTest::newRow("details nested too deep") << u"movie"_s << "{'info':{'x':" + QByteArray(200, '[') + QByteArray(200, ']') + "}}" << false;
+        QTest::newRow("guide of empty entries") << u"guide"_s << repeated("{'epg_listings':[", "{},", over, "]}") << false;
+        QTest::newRow("guide within budget") << u"guide"_s << repeated("{'epg_listings':[", "{},", 1000, "]}") << true;
+        QTest::newRow("details within budget") << u"movie"_s << repeated("{'info':{'backdrop_path':[", "'http://h/b.jpg',", 5000, "]}}") << true;
+        // A list of empty records: each costs far more memory than its 3 bytes.
+        const int records = 1000000; // 3 MB
+        QVERIFY(records > ChannelMovie::recordBudget(3 * records));
+        QTest::newRow("list of empty records") << u"list"_s << repeated("[", "{},", records, "]") << false;
+        QTest::newRow("list of empty records at the floor") << u"list"_s << repeated("[", "{},", int(ChannelMovie::kRecordFloor), "]") << true;
+        QTest::newRow("list record with a huge field") << u"list"_s << repeated("[{'name':[", "0,", over, "]}]") << false;
+    }
+    void elementBudget()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, read);
+        body.replace('\'', '"');
+        QString error;
+        bool ok = false;
+        if (kind == u"movie")
+            ok = MovieDetail::fromJsonBytes(body, &error).has_value();
+        else if (kind == u"serie")
+            ok = SerieDetails::fromJsonBytes(body, &error).has_value();
+        else if (kind == u"guide")
+            ok = EpgModel::listFromJsonBytes(body, &error).has_value();
+        else {
+            QList<ChannelMovie> out;
+            ok = ChannelMovie::readList(body, out, &error);
+            QVERIFY(ok || out.isEmpty());
+        }
+        QVERIFY2(ok == read, qPrintable(error));
+    }
+
+    // A slideshow keeps at most twenty backdrops, whatever the provider lists.
+    void backdropsKeptAtMostTwenty()
+    {
+        QByteArray body = "{\"info\":{\"backdrop_path\":[" + QByteArray("\"http://h/b.jpg\",").repeated(1000);
+        body.chop(1);
+        body += "]}}";
+        const auto movie = MovieDetail::fromJsonBytes(body, nullptr);
+        QVERIFY(movie && movie->info);
+        QCOMPARE(movie->info->backdropPath.size(), 20);
     }
 };
 

@@ -105,6 +105,26 @@ private Q_SLOTS:
         QVERIFY(!r.error.isEmpty());
         QVERIFY(!r.error.contains(QStringLiteral("secret")));
     }
+
+    // The client itself asks only the web: Qt's manager would also read
+    // local files, the program's resources and "data:" addresses.
+    void onlyWebAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("file") << QStringLiteral("file:///etc/hostname");
+        QTest::newRow("file with a host") << QStringLiteral("file://localhost/etc/hostname");
+        QTest::newRow("qrc") << QStringLiteral("qrc:/qt/qml/Orvane/qml/Main.qml");
+        QTest::newRow("data") << QStringLiteral("data:text/plain,%7B%7D");
+        QTest::newRow("relative") << QStringLiteral("player_api.php");
+    }
+    void onlyWebAddresses()
+    {
+        QFETCH(QString, address);
+        const HttpResponse r = fetch(QUrl(address));
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.body.isEmpty());
+        QCOMPARE(r.error, QStringLiteral("not a web address"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHttpClient)

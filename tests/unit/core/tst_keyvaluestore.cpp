@@ -6,12 +6,17 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <cerrno>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using orvane::KeyValueStore;
+using orvane::StoreHealth;
 
 namespace {
 int g_writesLeft = -1; // writes that succeed before the "power cut"
@@ -36,6 +41,27 @@ void writeRaw(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+bool g_diskFull = false; // the injected stand-in for a full disk where no file system can be mounted
+
+bool fullDiskWriter(const QString &path, const QByteArray &data)
+{
+    if (g_diskFull) {
+        errno = ENOSPC;
+        return false;
+    }
+    return orvane::writeFileAtomically(path, data);
+}
+
+// Root mounts small file systems of its own (in this process's own mount
+// namespace, see main): a real read-only folder and a real full disk. Anyone
+// else makes the folder read-only by its mode and injects the full disk.
+bool canMount()
+{
+    static const bool own = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
+                            && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return own;
 }
 
 QByteArray readRaw(const QString &path)
@@ -119,6 +145,14 @@ private Q_SLOTS:
                                       << QStringList{"{{{", "}}}"};
         QTest::newRow("damaged main, no backup") << QByteArray("{x") << none << QByteArray("{}") << none
                                                  << QStringList{"{x"};
+        // A main file lost by hand or by the file system is not a new container:
+        // the backup is restored, never overwritten unread.
+        QTest::newRow("no main, good backup") << none << QByteArray(R"({"b":2})") << QByteArray(R"({"b":2})")
+                                              << QByteArray(R"({"b":2})") << QStringList{};
+        QTest::newRow("no main, damaged backup") << none << QByteArray("}}}") << QByteArray("{}") << none
+                                                 << QStringList{"}}}"};
+        QTest::newRow("no main, empty backup") << none << QByteArray("") << QByteArray("{}") << QByteArray("{}")
+                                               << QStringList{};
     }
 
     void damagedFiles()
@@ -129,7 +163,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, mainOnDisk);
         QFETCH(QStringList, keptAside);
         const QString path = QDir(m_dir.path()).filePath(QStringLiteral("default.json"));
-        writeRaw(path, main);
+        if (!main.isNull())
+            writeRaw(path, main);
         if (!backup.isNull())
             writeRaw(path + QStringLiteral(".bak"), backup);
         auto *store = KeyValueStore::open();
@@ -238,6 +273,85 @@ private Q_SLOTS:
         QVERIFY2(value == QStringLiteral("old") || value == QStringLiteral("new"), qPrintable(value));
     }
 
+    // A change that cannot be written is kept in memory, the viewer is told
+    // once, and the write is tried again, less often each time, until it
+    // succeeds.
+    void failedWritesAreRetried_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("read-only folder") << false;
+        QTest::newRow("full disk") << true;
+    }
+
+    void failedWritesAreRetried()
+    {
+        QFETCH(bool, fullDisk);
+        const QString dir = m_dir.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(dir));
+        const QByteArray dirName = QFile::encodeName(dir);
+        const QByteArray filler = QFile::encodeName(dir + QStringLiteral("/filler"));
+        const bool mounted = canMount();
+        if (mounted)
+            QVERIFY2(::mount("tmpfs", dirName.constData(), "tmpfs", 0, "size=256k,mode=0700") == 0, strerror(errno));
+        auto unmount = qScopeGuard([&] {
+            KeyValueStore::closeAll();
+            if (mounted)
+                ::umount2(dirName.constData(), MNT_DETACH);
+            ::chmod(dirName.constData(), 0700);
+            g_diskFull = false;
+        });
+        KeyValueStore::setDirectory(dir);
+        KeyValueStore::setFileWriterForTesting(&fullDiskWriter);
+        auto *store = KeyValueStore::open();
+        store->write(QStringLiteral("user"), QStringLiteral("old"));
+        QVERIFY(store->flush());
+
+        if (fullDisk && mounted) {
+            QFile fill(QString::fromLocal8Bit(filler));
+            QVERIFY(fill.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (fill.write(block) == block.size() && fill.flush()) {}
+        } else if (fullDisk) {
+            g_diskFull = true;
+        } else if (mounted) {
+            QVERIFY(::mount(nullptr, dirName.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0);
+        } else {
+            QVERIFY(::chmod(dirName.constData(), 0500) == 0);
+        }
+
+        QSignalSpy told(StoreHealth::instance(), &StoreHealth::saveFailed);
+        QSignalSpy persisted(store, &KeyValueStore::persisted);
+        store->write(QStringLiteral("user"), QStringLiteral("new"));
+        QVERIFY(persisted.wait(2000));
+        QCOMPARE(persisted.takeFirst().at(0).toBool(), false);
+        QCOMPARE(told.count(), 1);
+        QVERIFY(StoreHealth::instance()->failing());
+        QCOMPARE(store->read(QStringLiteral("user")).toString(), QStringLiteral("new"));
+        QVERIFY(store->hasPendingUpdate());
+        QCOMPARE(store->retryDelayMs(), 1000);
+        // Each further failure waits twice as long, and the viewer is not told again.
+        QVERIFY(!store->flush());
+        QCOMPARE(store->retryDelayMs(), 2000);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(readRaw(store->filePath()), QByteArray(R"({"user":"old"})"));
+
+        if (fullDisk && mounted)
+            QVERIFY(::unlink(filler.constData()) == 0);
+        else if (fullDisk)
+            g_diskFull = false;
+        else if (mounted)
+            QVERIFY(::mount(nullptr, dirName.constData(), nullptr, MS_REMOUNT, nullptr) == 0);
+        else
+            QVERIFY(::chmod(dirName.constData(), 0700) == 0);
+        persisted.clear();
+        QVERIFY(persisted.wait(6000)); // the retry, not a new change, writes it
+        QCOMPARE(persisted.takeFirst().at(0).toBool(), true);
+        QVERIFY(!StoreHealth::instance()->failing());
+        QVERIFY(!store->hasPendingUpdate());
+        QCOMPARE(readRaw(store->filePath()), QByteArray(R"({"user":"new"})"));
+        QCOMPARE(readRaw(store->backupPath()), QByteArray(R"({"user":"new"})"));
+    }
+
     void filesAreReadableByTheUserAlone()
     {
         auto *store = KeyValueStore::open();
@@ -252,5 +366,12 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeyValueStore)
+int main(int argc, char **argv)
+{
+    // Before any thread exists: a new mount namespace needs a single-threaded process.
+    canMount();
+    QCoreApplication app(argc, argv);
+    TestKeyValueStore test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_keyvaluestore.moc"

@@ -89,6 +89,18 @@ private Q_SLOTS:
                                                  << QStringList{u"http://h/p"_s};
         QTest::newRow("neither") << QStringList{} << std::optional<QString>(u"null"_s) << QStringList{};
         QTest::newRow("no poster") << QStringList{} << std::optional<QString>() << QStringList{};
+        // Only web addresses pass: a provider must not show local files, the
+        // program's resources or a FIFO that would block the picture thread.
+        QTest::newRow("not the web") << QStringList{u"file:///etc/passwd"_s, u"backdrop.jpg"_s, u"/tmp/fifo"_s,
+                                                    u"qrc:/assets/images/icon.png"_s, u"data:image/png;base64,AAAA"_s,
+                                                    u"ftp://h/a.jpg"_s, u"http:///nohost.jpg"_s, u"HTTPS://h/ok.jpg"_s}
+                                     << std::optional<QString>(u"file:///p.jpg"_s) << QStringList{u"HTTPS://h/ok.jpg"_s};
+        QTest::newRow("poster not the web") << QStringList{u"image://x/y"_s} << std::optional<QString>(u"file:///p.jpg"_s)
+                                            << QStringList{};
+        QStringList many;
+        for (int i = 0; i < 1000; ++i)
+            many.append(u"http://h/%1.jpg"_s.arg(i));
+        QTest::newRow("at most twenty") << many << std::optional<QString>() << many.mid(0, 20);
     }
     void slideshowPictures()
     {

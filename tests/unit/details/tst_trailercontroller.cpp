@@ -72,8 +72,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("reference");
         QTest::newRow("rejected reference") << u"not a video id"_s;
-        QTest::newRow("no stream with picture and sound") << u"audio-only"_s;
-        QTest::newRow("file address") << u"local-file"_s;
+        QTest::newRow("no stream with picture and sound") << u"audio-only0"_s;
+        QTest::newRow("file address") << u"local-file0"_s;
     }
     void failuresOpenNothing()
     {
@@ -97,12 +97,12 @@ private Q_SLOTS:
         QSignalSpy opens(player.get(), &MpvPlayer::openFinished);
         auto dialog = std::make_unique<TrailerController>();
         dialog->setPlayer(player.get());
-        dialog->setReference(u"hang"_s);
+        dialog->setReference(u"hangforever"_s);
         dialog->start();
         QTRY_VERIFY(dialog->resolverProcessId() > 0);
         const qint64 pid = dialog->resolverProcessId();
         dialog->close();
-        QVERIFY(::kill(pid_t(pid), 0) != 0); // the child is gone
+        QTRY_VERIFY(::kill(pid_t(pid), 0) != 0); // the child is gone, reaped without waiting for it
         QVERIFY(player->isReleased());
         QVERIFY(dialog->isClosed());
         QCoreApplication::processEvents();

@@ -5,7 +5,9 @@
 
 #include "player/trailerresolver.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,23 +77,89 @@ private Q_SLOTS:
         QCOMPARE(error.isEmpty(), !url.isEmpty());
     }
 
-    // The reference reaches the child as the last argument, after "--", so
-    // a provider text that looks like an option stays a reference.
-    void referenceAfterDoubleDash()
+    // Only a YouTube video reaches the resolver, and always as the same
+    // rebuilt watch address: a provider cannot make the viewer's machine call
+    // an address of its choosing, nor pass an option.
+    void watchAddress_data()
     {
-        QTemporaryDir dir;
-        const QString argsFile = dir.filePath(u"args"_s);
-        qputenv("TRAILER_STANDIN_ARGS", argsFile.toUtf8());
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("address"); // empty: refused
+        const QString watch = u"https://www.youtube.com/watch?v=aqz-KE-bpKQ"_s;
+        QTest::newRow("video id") << u"aqz-KE-bpKQ"_s << watch;
+        QTest::newRow("video id with blanks") << u" aqz-KE-bpKQ\n"_s << watch;
+        QTest::newRow("watch address") << u"https://www.youtube.com/watch?v=aqz-KE-bpKQ&t=42s"_s << watch;
+        QTest::newRow("watch address, http, bare host") << u"http://youtube.com/watch?feature=x&v=aqz-KE-bpKQ"_s << watch;
+        QTest::newRow("mobile watch address") << u"https://m.youtube.com/watch?v=aqz-KE-bpKQ"_s << watch;
+        QTest::newRow("short address") << u"https://youtu.be/aqz-KE-bpKQ?si=abc"_s << watch;
+        QTest::newRow("an address on the viewer's network") << u"http://127.0.0.1:18779/router-admin?x=1"_s << QString();
+        QTest::newRow("another site") << u"https://example.com/watch?v=aqz-KE-bpKQ"_s << QString();
+        QTest::newRow("a look-alike host") << u"https://www.youtube.com.example.com/watch?v=aqz-KE-bpKQ"_s << QString();
+        QTest::newRow("a port") << u"https://www.youtube.com:8080/watch?v=aqz-KE-bpKQ"_s << QString();
+        QTest::newRow("credentials") << u"https://u:p@www.youtube.com/watch?v=aqz-KE-bpKQ"_s << QString();
+        QTest::newRow("not a watch page") << u"https://www.youtube.com/redirect?v=aqz-KE-bpKQ"_s << QString();
+        QTest::newRow("id too short") << u"https://youtu.be/aqz-KE-bpK"_s << QString();
+        QTest::newRow("id too long") << u"aqz-KE-bpKQQ"_s << QString();
+        QTest::newRow("id with other characters") << u"aqz-KE/bpKQ"_s << QString();
+        QTest::newRow("an option") << u"--exec=touch"_s << QString();
+        QTest::newRow("a file") << u"file:///etc/passwd"_s << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void watchAddress()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, address);
+        QCOMPARE(TrailerResolver::watchAddress(reference).value_or(QString()), address);
+        if (!address.isEmpty())
+            return;
+        // Refused before any program runs, with the usual failure.
         TrailerResolver resolver(kStandIn);
         QSignalSpy failed(&resolver, &TrailerResolver::failed);
-        resolver.resolve(u"--exec=touch /tmp/x"_s);
-        QVERIFY(failed.wait(10000));
+        resolver.resolve(reference);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(resolver.processId(), 0);
+    }
+
+    // The program reads no configuration file, runs no command, gets the
+    // address after "--", uses only its YouTube extractor where it has the
+    // option, and works in an empty folder of its own that goes afterwards.
+    void lockedDownChild_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::newRow("knows --use-extractors") << false;
+        QTest::newRow("older release") << true;
+    }
+    void lockedDownChild()
+    {
+        QFETCH(bool, older);
+        QTemporaryDir dir;
+        // A program path of its own: what a program supports is asked once per path.
+        const QString program = dir.filePath(older ? u"old-resolver"_s : u"resolver"_s);
+        QVERIFY(QFile::link(kStandIn, program));
+        const QString argsFile = dir.filePath(u"args"_s);
+        qputenv("TRAILER_STANDIN_ARGS", argsFile.toUtf8());
+        if (older)
+            qputenv("TRAILER_STANDIN_OLD", "1");
+        TrailerResolver resolver(program);
+        QSignalSpy resolved(&resolver, &TrailerResolver::resolved);
+        resolver.resolve(u"https://youtu.be/aqz-KE-bpKQ"_s);
+        QVERIFY(resolved.wait(10000));
         qunsetenv("TRAILER_STANDIN_ARGS");
+        qunsetenv("TRAILER_STANDIN_OLD");
         QFile file(argsFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts),
-                 (QStringList{u"-J"_s, u"--no-playlist"_s, u"--socket-timeout"_s, u"15"_s, u"--"_s,
-                              u"--exec=touch /tmp/x"_s}));
+        QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        const QStringList folder = lines.takeLast().split(u' ');
+        QStringList expected{u"--ignore-config"_s, u"--no-exec"_s, u"-J"_s, u"--no-playlist"_s,
+                             u"--socket-timeout"_s, u"15"_s};
+        if (!older)
+            expected << u"--use-extractors"_s << u"youtube"_s;
+        expected << u"--"_s << u"https://www.youtube.com/watch?v=aqz-KE-bpKQ"_s;
+        QCOMPARE(lines, expected);
+        QCOMPARE(folder.size(), 3);
+        QVERIFY2(folder.at(1) != QDir::currentPath(), qPrintable(folder.at(1)));
+        QCOMPARE(folder.at(2), u"0"_s); // empty when the program starts
+        QTRY_VERIFY(!QFileInfo::exists(folder.at(1)));
     }
 
     void resolvesTheMuxedStream()
@@ -110,20 +178,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("reference");
-        QTest::newRow("rejected reference") << kStandIn << u"not a video"_s;
-        QTest::newRow("no muxed stream") << kStandIn << u"audio-only"_s;
-        QTest::newRow("file address") << kStandIn << u"local-file"_s;
+        QTest::newRow("not a video reference") << kStandIn << u"not a video"_s;
+        QTest::newRow("rejected by the resolver") << kStandIn << u"unavailable"_s;
+        QTest::newRow("no muxed stream") << kStandIn << u"audio-only0"_s;
+        QTest::newRow("file address") << kStandIn << u"local-file0"_s;
         QTest::newRow("no such program") << u"/nonexistent/resolver"_s << u"aqz-KE-bpKQ"_s;
+        QTest::newRow("output without end") << kStandIn << u"spewforever"_s;
+        QTest::newRow("no answer within the limit") << kStandIn << u"hangforever"_s;
     }
     void failures()
     {
         QFETCH(QString, program);
         QFETCH(QString, reference);
         TrailerResolver resolver(program);
+        resolver.setTimeLimit(std::chrono::milliseconds(1500));
         QSignalSpy resolved(&resolver, &TrailerResolver::resolved);
         QSignalSpy failed(&resolver, &TrailerResolver::failed);
         resolver.resolve(reference);
-        QVERIFY(failed.wait(10000));
+        if (failed.isEmpty())
+            QVERIFY(failed.wait(10000));
         QCOMPARE(failed.count(), 1);
         QCOMPARE(resolved.count(), 0);
     }
@@ -135,13 +208,14 @@ private Q_SLOTS:
         TrailerResolver resolver(kStandIn);
         QSignalSpy resolved(&resolver, &TrailerResolver::resolved);
         QSignalSpy failed(&resolver, &TrailerResolver::failed);
-        resolver.resolve(u"hang"_s);
+        resolver.resolve(u"hangforever"_s);
         QTRY_VERIFY(resolver.processId() > 0);
         const qint64 pid = resolver.processId();
         QVERIFY(processExists(pid));
         resolver.close();
         QVERIFY(!resolver.isRunning());
-        QVERIFY(!processExists(pid));
+        // Killed, and reaped as the event loop turns: closing never waits for it.
+        QTRY_VERIFY(!processExists(pid));
         QCoreApplication::processEvents(); // a queued report would arrive now
         QCOMPARE(resolved.count() + failed.count(), 0);
     }
@@ -151,11 +225,11 @@ private Q_SLOTS:
         qint64 pid = 0;
         {
             TrailerResolver resolver(kStandIn);
-            resolver.resolve(u"hang"_s);
+            resolver.resolve(u"hangforever"_s);
             QTRY_VERIFY(resolver.processId() > 0);
             pid = resolver.processId();
         }
-        QVERIFY(!processExists(pid));
+        QTRY_VERIFY(!processExists(pid));
     }
 };
 

@@ -232,6 +232,36 @@ private Q_SLOTS:
         QCOMPARE(loginRequests(*m_second), 2); // the check, then the sign-in
     }
 
+    // A directory answer that would take an https account to http is refused
+    // before the password goes anywhere: not to the connection test, not to a
+    // new sign-in.
+    void httpsAccountIsNotMovedToHttp()
+    {
+        m_first->setMovedTo(m_second->baseUrl());
+        const QString secure = QStringLiteral("https://127.0.0.1:1");
+        const QJsonObject info{{QStringLiteral("username"), kUser}, {QStringLiteral("password"), kPassword}};
+        const auto user = UserModel::fromJson(QJsonObject{{QStringLiteral("user_info"), info},
+                                                          {QStringLiteral("server_info"), QJsonObject{}}},
+                                              secure, QStringLiteral("demo"));
+        QVERIFY(user);
+        QVERIFY(m_authApi->locale().saveUser(*user));
+        m_auth->getUser();
+        QTRY_COMPARE(m_auth->state(), AuthBloc::AuthSuccess);
+
+        refreshAndWait();
+        QCOMPARE(m_notes, QStringList{note(SettingsController::kError, SettingsController::kUpdateFailed)});
+        QCOMPARE(m_auth->state(), AuthBloc::AuthSuccess);
+        QCOMPARE(m_auth->serverUrl(), secure);
+        QCOMPARE(m_authApi->getUser()->serverInfo->serverUrl, secure);
+        QCOMPARE(loginRequests(*m_second), 0);
+
+        // Signing in again under the same server name is held to the same rule.
+        QVERIFY(!QCoro::waitFor(m_authApi->registerUser(kUser, kPassword, m_second->baseUrl().toString(),
+                                                        QStringLiteral("demo"))));
+        QCOMPARE(loginRequests(*m_second), 0);
+        QCOMPARE(m_authApi->getUser()->serverInfo->serverUrl, secure);
+    }
+
     void secondPressDuringRefreshStartsNoSecondSwitch()
     {
         m_first->setMovedTo(m_second->baseUrl());

@@ -1,6 +1,9 @@
 #include "app/myapp.h"
+#include "core/store/keyvaluestore.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -56,6 +59,44 @@ private Q_SLOTS:
         m_window->resize(800, 600);
         QTRY_COMPARE(m_window->size(), QSize(1600, 900));
         QTRY_COMPARE(m_window->contentItem()->size(), QSizeF(1600, 900));
+    }
+
+    // A store that cannot write tells the viewer so, in the window, once.
+    void failedSaveIsShown()
+    {
+        const QString shown = QStringLiteral(
+            "(function() { let n = 0; for (let i = 0; i < Notifications.toasts.count; ++i)"
+            " if (Notifications.toasts.get(i).title === \"Could Not Save \u2014 Retrying\") ++n; return n })()");
+        const auto count = [&] {
+            QQmlExpression expression(qmlContext(m_window), m_window, shown);
+            const int n = expression.evaluate().toInt();
+            if (expression.hasError())
+                qWarning() << expression.error().toString();
+            return n;
+        };
+        QCOMPARE(count(), 0);
+        orvane::StoreHealth::instance()->reportFailure(QStringLiteral("favorites"));
+        orvane::StoreHealth::instance()->reportFailure(QStringLiteral("default"));
+        QTRY_COMPARE(count(), 1);
+        orvane::StoreHealth::instance()->reportSuccess(QStringLiteral("favorites"));
+        orvane::StoreHealth::instance()->reportSuccess(QStringLiteral("default"));
+    }
+
+    // Stores that already failed before the window was made are told of too.
+    void failedSaveBeforeTheWindowIsShown()
+    {
+        orvane::StoreHealth::instance()->reportFailure(QStringLiteral("favorites"));
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/qml/Main.qml")));
+        QVERIFY(!engine.rootObjects().isEmpty());
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(window);
+        QQmlExpression expression(qmlContext(window), window,
+                                  QStringLiteral("Notifications.toasts.count > 0 ? "
+                                                 "Notifications.toasts.get(Notifications.toasts.count - 1).title : \"\""));
+        QCOMPARE(expression.evaluate().toString(), QStringLiteral("Could Not Save — Retrying"));
+        orvane::StoreHealth::instance()->reportSuccess(QStringLiteral("favorites"));
     }
 
     void startShowsTheSplashRoute()

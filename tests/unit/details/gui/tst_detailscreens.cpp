@@ -279,7 +279,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_ui.window()->findChild<QObject *>(u"trailerDialog"_s));
 
         // Closing while it resolves ends the resolver at once.
-        QMetaObject::invokeMethod(layout, "openTrailer", Q_ARG(QVariant, u"hang"_s));
+        QMetaObject::invokeMethod(layout, "openTrailer", Q_ARG(QVariant, u"hangforever"_s));
         QTRY_VERIFY((dialog = m_ui.window()->findChild<QObject *>(u"trailerDialog"_s)));
         QVERIFY(dialog->property("trailer").value<QObject *>()->property("loading").toBool());
         key(Qt::Key_Escape);

@@ -11,7 +11,8 @@ Image {
     width: size
     height: size
     sourceSize: Qt.size(Math.ceil(size), Math.ceil(size)) // qmllint disable
-    source: name.length > 0 ? BrowseIcons.source(name, color, filled) : ""
+    // Let through the engine's picture door, which refuses every other "data:" address.
+    source: name.length > 0 ? PictureAddress.own(BrowseIcons.source(name, color, filled)) : ""
     fillMode: Image.PreserveAspectFit
     smooth: true
 }

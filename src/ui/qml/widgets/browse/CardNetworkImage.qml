@@ -10,8 +10,7 @@ Item {
     id: root
     // The address as the record holds it (text, null or undefined).
     property var address
-    readonly property bool usable: typeof address === "string" && address.length > 0
-                                   && address.toLowerCase() !== "null" && /^https?:\/\/[^\/]/i.test(address)
+    readonly property bool usable: PictureAddress.usable(address)
     readonly property bool loaded: picture.status === Image.Ready
     readonly property alias status: picture.status
     // The live logos are fitted inside their box on a dish placeholder.

@@ -13,7 +13,7 @@ Item {
     signal play()
 
     // Only a web address is loaded; anything else shows the placeholder.
-    readonly property bool _pictureUsable: typeof image === "string" && /^https?:\/\/[^\/\s?#]+/i.test(image)
+    readonly property bool _pictureUsable: PictureAddress.usable(image)
 
     Rectangle {
         id: frame
