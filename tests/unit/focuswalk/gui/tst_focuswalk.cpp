@@ -406,7 +406,9 @@ class TestFocusWalk : public QObject
                 return false;
             const double duration = mpv()->property("duration").toDouble();
             QMetaObject::invokeMethod(mpv(), "seek", Q_ARG(double, duration - 0.5));
-            return waitFocusOn(u"endCloseButton"_s, 15000);
+            // Only the close button stays once the other controls faded out.
+            return waitFocusOn(u"endCloseButton"_s, 15000)
+                && QTest::qWaitFor([&] { return !child(u"controlsLayer"_s)->isVisible(); }, 5000);
         };
         s[u"player connecting"_s] = [this](FocusWalk &walk) {
             walk.keySinks = {u"controlsKeyListener"_s, u"fullVideoScreen"_s};

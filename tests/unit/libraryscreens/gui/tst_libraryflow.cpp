@@ -238,7 +238,7 @@ private Q_SLOTS:
         // The broom, then Undo: the entry is back in its place.
         key(Qt::Key_Up); // the tab
         key(Qt::Key_Up); // the bar: the broom sits above the tabs' right end
-        QVERIFY(reach(u"clearButton"_s, Qt::Key_Left));
+        QVERIFY2(reach(u"clearButton"_s, Qt::Key_Left), qPrintable(m_ui.focusedName()));
         key(Qt::Key_Return);
         QTRY_VERIFY(m_ui.app()->watchingCubit()->state().movies.isEmpty());
         QTRY_VERIFY(m_ui.focusIs(u"undoButton"_s));

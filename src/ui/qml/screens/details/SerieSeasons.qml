@@ -30,8 +30,10 @@ FocusScope {
     function _playEpisode(index) {
         const season = controller.selectedSeason
         const address = controller.playEpisode(index)
-        if (address.length > 0)
+        if (address.length > 0) {
+            _playedEpisode = index
             _play(address, controller.episodeTitle(index), season, index)
+        }
     }
 
     // The keys start on the first season; back from an episode, on that
@@ -46,11 +48,16 @@ FocusScope {
             row.forceActiveFocus()
         return row !== null
     }
+    // The episode that was played, while its player is open (-1: none).
+    property int _playedEpisode: -1
     function _focusChosen() {
-        _focusRow(episodeList, controller.selectedEpisode)
-                || _focusRow(seasonList, Math.max(0, controller.selectedSeason))
+        const played = _playedEpisode
+        _playedEpisode = -1
+        _focusRow(episodeList, played) || _focusRow(seasonList, Math.max(0, controller.selectedSeason))
     }
-    StackView.onActivated: Qt.callLater(_focusChosen) // qmllint disable
+    // Back from an episode, as the screen comes back (not after its fade,
+    // so a key pressed meanwhile is not undone).
+    StackView.onActivating: if (_playedEpisode >= 0) Qt.callLater(_focusChosen) // qmllint disable
     Component.onCompleted: Qt.callLater(_focusChosen) // qmllint disable
 
     Rectangle {

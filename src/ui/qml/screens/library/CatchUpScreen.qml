@@ -57,9 +57,12 @@ FocusScope {
         }
         tabs.focusTab(tab)
     }
-    StackView.onActivated: Qt.callLater(screen._restoreFocus) // qmllint disable
-    // The keys start on the current tab: Down enters its page.
-    Component.onCompleted: Qt.callLater(tabs.focusTab, tabs.currentIndex) // qmllint disable
+    // As the screen comes back, not after its fade: a key pressed during the
+    // fade already finds the focus where it belongs.
+    StackView.onActivating: Qt.callLater(screen._restoreFocus) // qmllint disable
+    // The keys start on the current tab: Down enters its page. Set while the
+    // screen is made, so the stack gives the screen's focus to the tab.
+    Component.onCompleted: tabs.focusTab(tabs.currentIndex)
 
     Rectangle {
         anchors.fill: parent
