@@ -256,7 +256,7 @@ private Q_SLOTS:
         QVERIFY2(m_ui.focusIs(u"playButton"_s), qPrintable(m_ui.focusedName()));
         key(Qt::Key_Return);
         QVERIFY(waitScreen(u"fullVideoScreen"_s));
-        QTest::qWait(300); // "Connecting..." on screen
+        QTRY_VERIFY(m_ui.child(u"connectingView"_s) && m_ui.child(u"connectingView"_s)->isVisible());
         QCOMPARE(m_ui.current()->property("controller").value<QObject *>()->property("status").toInt(), 0);
         key(Qt::Key_Escape);
         QVERIFY(waitScreen(u"CatchUpScreen"_s));
