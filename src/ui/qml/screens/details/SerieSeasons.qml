@@ -57,8 +57,9 @@ FocusScope {
     }
     // Back from an episode, as the screen comes back (not after its fade,
     // so a key pressed meanwhile is not undone).
-    StackView.onActivating: if (_playedEpisode >= 0) Qt.callLater(_focusChosen) // qmllint disable
-    Component.onCompleted: Qt.callLater(_focusChosen) // qmllint disable
+    // (Qt.callLater is typed as a JS value in Qt 6.4, not a method.)
+    StackView.onActivating: if (_playedEpisode >= 0) Qt.callLater(_focusChosen) // qmllint disable type
+    Component.onCompleted: Qt.callLater(_focusChosen) // qmllint disable type
 
     Rectangle {
         anchors.fill: parent

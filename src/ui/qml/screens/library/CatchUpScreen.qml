@@ -58,8 +58,10 @@ FocusScope {
         tabs.focusTab(tab)
     }
     // As the screen comes back, not after its fade: a key pressed during the
-    // fade already finds the focus where it belongs.
-    StackView.onActivating: Qt.callLater(screen._restoreFocus) // qmllint disable
+    // fade already finds the focus where it belongs. Later, not at once: the
+    // player's result is stored (and the list rebuilt) after the pop.
+    // (Qt.callLater is typed as a JS value in Qt 6.4, not a method.)
+    StackView.onActivating: Qt.callLater(screen._restoreFocus) // qmllint disable type
     // The keys start on the current tab: Down enters its page. Set while the
     // screen is made, so the stack gives the screen's focus to the tab.
     Component.onCompleted: tabs.focusTab(tabs.currentIndex)
