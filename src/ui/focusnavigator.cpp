@@ -39,6 +39,18 @@ QRectF sceneRect(const QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+// The control that holds the focus may be a child of a focusable control (a
+// text field inside a box): the outermost focusable one stands for it. Null
+// when the focus rests on no control at all.
+QQuickItem *controlHolding(QQuickItem *scope, QQuickItem *from)
+{
+    QQuickItem *origin = nullptr;
+    for (auto *p = from; p && p != scope; p = p->parentItem())
+        if (isFocusable(p))
+            origin = p;
+    return origin;
+}
+
 bool isAncestor(const QQuickItem *ancestor, const QQuickItem *item)
 {
     for (auto *p = item; p; p = p->parentItem())
@@ -56,12 +68,7 @@ QQuickItem *FocusNavigator::findTarget(QQuickItem *scope, QQuickItem *from, Dire
     QList<QQuickItem *> candidates;
     collect(scope, candidates);
 
-    // The control that holds the focus may be a child of a focusable control
-    // (a text field inside a box): measure from the outermost focusable one.
-    QQuickItem *origin = nullptr;
-    for (auto *p = from; p && p != scope; p = p->parentItem())
-        if (isFocusable(p))
-            origin = p;
+    QQuickItem *origin = controlHolding(scope, from);
     if (!origin)
         return nullptr;
 
@@ -130,10 +137,7 @@ bool FocusNavigator::move(QQuickItem *scope, Direction direction)
         // The focus rests on a part of the screen that is no control (a
         // details screen still loading keeps it on its layout): the arrow
         // enters the screen at its first control instead of doing nothing.
-        bool onControl = false;
-        for (auto *p = from; p && p != scope; p = p->parentItem())
-            onControl = onControl || isFocusable(p);
-        return onControl ? false : focusFirst(scope);
+        return !controlHolding(scope, from) && focusFirst(scope);
     }
     scrollIntoView(target);
     target->forceActiveFocus(Qt::OtherFocusReason);

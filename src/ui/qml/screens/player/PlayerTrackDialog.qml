@@ -24,12 +24,11 @@ FocusScope {
         if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
             dialog.dismissed()
             event.accepted = true
-        } else if (!FocusNavigator.moveByKey(box, event.key)) {
-            // Nothing further that way: the dialog keeps the focus rather
-            // than letting the arrow reach the controls behind it.
-            event.accepted = [Qt.Key_Up, Qt.Key_Down, Qt.Key_Left, Qt.Key_Right].indexOf(event.key) >= 0
         } else {
-            event.accepted = true
+            // An arrow never leaves the dialog for the controls behind it,
+            // also when nothing lies further that way.
+            FocusNavigator.moveByKey(box, event.key)
+            event.accepted = [Qt.Key_Up, Qt.Key_Down, Qt.Key_Left, Qt.Key_Right].indexOf(event.key) >= 0
         }
     }
 
