@@ -6,7 +6,7 @@
 //   build/bin/orvane-bench-browse-filter [names=200000] [runs=41]
 
 #include "core/state/cataloguelistmodel.h"
-#include "ui/controllers/browsefiltermodel.h"
+#include "ui/shell/browsefiltermodel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

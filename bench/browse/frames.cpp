@@ -23,7 +23,7 @@
 #include "core/api/localeapi.h"
 #include "core/models/usermodel.h"
 #include "core/state/channelsbloc.h"
-#include "ui/imagecache.h"
+#include "ui/shell/imagecache.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,7 +38,6 @@
 #include <QMutex>
 #include <QProcess>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <functional>
@@ -49,8 +48,7 @@
 
 #include <unistd.h>
 
-Q_IMPORT_QML_PLUGIN(OrvanePlugin)
-Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
+#include "ui/app/qmlplugins.h"
 
 using namespace Qt::StringLiterals;
 
@@ -167,7 +165,7 @@ int main(int argc, char *argv[])
             StackView { id: stack; anchors.fill: parent }
             // Read ahead, as the category screen that opens the grid has done
             // by the time a viewer chooses a category.
-            property Component grid: Qt.createComponent("qrc:/qt/qml/Orvane/qml/screens/browse/MovieChannels.qml",
+            property Component grid: Qt.createComponent("qrc:/qt/qml/Orvane/Browse/MovieChannels.qml",
                                                         Component.Asynchronous)
             Component.onCompleted: Navigator.stack = stack
             // A category id that is no number: the whole catalogue.

@@ -15,7 +15,7 @@
 #include "core/state/channelsbloc.h"
 #include "core/store/keyvaluestore.h"
 #include "core/util/largeblocks.h"
-#include "ui/controllers/browsefiltermodel.h"
+#include "ui/shell/browsefiltermodel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -12,9 +12,9 @@
 //     Switches in a row, each until its picture shows: the most players alive
 //     at once, and resident memory after the first 10 and after the last.
 
-#include "ui/controllers/livechannelscontroller.h"
+#include "ui/live/livechannelscontroller.h"
 #include "mpvreference.h"
-#include "ui/controllers/streamplayercontroller.h"
+#include "ui/live/streamplayercontroller.h"
 
 #include "core/api/authapi.h"
 #include "core/api/iptvapi.h"

@@ -16,8 +16,8 @@
 //                 position, next to a bare libmpv client's seek to its
 //                 playback restart on the same address.
 
-#include "ui/controllers/fullvideocontroller.h"
-#include "ui/controllers/moviecontrolscontroller.h"
+#include "ui/playback/fullvideocontroller.h"
+#include "ui/playback/moviecontrolscontroller.h"
 #include "player/graphics.h"
 #include "player/mpvplayer.h"
 #include "player/mpvvideoitem.h"

@@ -1,11 +1,11 @@
-#include "ui/focusnavigator.h"
+#include "ui/shell/focusnavigator.h"
 #include "app/myapp.h"
 
 #include "core/store/keyvaluestore.h"
 #include "core/util/appsettings.h"
 #include "core/util/logging.h"
 #include "core/util/singleinstance.h"
-#include "ui/imagecache.h"
+#include "ui/shell/imagecache.h"
 
 #include <QCommandLineParser>
 #include <QDBusConnection>
@@ -21,7 +21,6 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <clocale>
 #include <cstdio>
@@ -32,8 +31,7 @@
 
 #include <sys/stat.h>
 
-Q_IMPORT_QML_PLUGIN(OrvanePlugin)
-Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
+#include "ui/app/qmlplugins.h"
 
 namespace {
 
@@ -190,7 +188,7 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     orvane::installImageCache(engine);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/qml/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

@@ -1,6 +1,7 @@
 #include "app/myapp.h"
 
 #include "player/mpvplayer.h"
+#include "ui/shell/appstart.h"
 
 #include "core/api/iptvapi.h"
 #include "core/state/catybloc.h"
@@ -18,6 +19,8 @@
 #include "core/util/deviceprofile.h"
 #include "core/util/logging.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QJSEngine>
@@ -41,6 +44,11 @@ MyApp::MyApp(QObject *parent)
 {
     g_instance = this;
     HolderSource::install(this);
+    // Texts are in English in the program; a translation for the system
+    // language, when one was built in, replaces them.
+    if (m_translator.load(QLocale(), QStringLiteral("orvane"), QStringLiteral("_"), QStringLiteral(":/i18n"))
+        && QCoreApplication::instance())
+        QCoreApplication::installTranslator(&m_translator);
 }
 
 MyApp::~MyApp()
@@ -135,7 +143,7 @@ void MyApp::start(QQmlApplicationEngine &engine)
 
     if (engine.rootObjects().isEmpty())
         return;
-    QMetaObject::invokeMethod(engine.rootObjects().constFirst(), "start");
+    AppStart::instance()->begin();
 }
 
 void openStores(const QString &dataDir)

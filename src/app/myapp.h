@@ -1,9 +1,10 @@
 #pragma once
 
-#include "ui/holders/holdertypes.h"
+#include "ui/shell/holdertypes.h"
 
 #include <QObject>
 #include <QString>
+#include <QTranslator>
 #include <QUrl>
 
 #include <memory>
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<WatchingLocale> m_watchingLocale;
     std::unique_ptr<IpTvApi> m_ipTvApi;
     std::unique_ptr<FavoriteLocale> m_favoriteLocale;
+    QTranslator m_translator;
 
     // Catalogue holders; the content one is shared by every content screen.
     std::unique_ptr<LiveCatyBloc> m_liveCatyBloc;

@@ -190,7 +190,7 @@ MpvPlayer::MpvPlayer(const Options &options, QObject *parent)
         [](void *ctx) {
             auto *self = static_cast<MpvPlayer *>(ctx);
             if (!self->m_wakeupPending.exchange(true))
-                QMetaObject::invokeMethod(self, "drainEvents", Qt::QueuedConnection);
+                QMetaObject::invokeMethod(self, &MpvPlayer::drainEvents, Qt::QueuedConnection);
         },
         this);
 }

@@ -10,11 +10,11 @@
 #include "core/state/catybloc.h"
 #include "core/state/videocubit.h"
 #include "core/store/keyvaluestore.h"
-#include "ui/controllers/livechannelscontroller.h"
+#include "ui/live/livechannelscontroller.h"
 #include "providersim.h"
 #include "support/appwindow.h"
-#include "ui/controllers/streamplayercontroller.h"
-#include "ui/controllers/fullvideocontroller.h"
+#include "ui/live/streamplayercontroller.h"
+#include "ui/playback/fullvideocontroller.h"
 
 #include <QDir>
 #include <QImage>
@@ -28,11 +28,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(OrvanePlugin)
+#include "ui/app/qmlplugins.h"
 
 using namespace Qt::StringLiterals;
 

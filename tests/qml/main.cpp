@@ -1,4 +1,4 @@
-#include "ui/imagecache.h"
+#include "ui/shell/imagecache.h"
 #include "app/myapp.h"
 #include "core/state/cataloguelistmodel.h"
 #include "core/util/appsettings.h"
@@ -13,13 +13,11 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(OrvanePlugin)
-Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
+#include "ui/app/qmlplugins.h"
 
 // Stands in for the system browser: web links opened by the screens land here.
 class OpenedUrls : public QObject

@@ -1,12 +1,22 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
+import Orvane.Shell
+import Orvane.Playback
+import Orvane.Details
+import Orvane.Live
+import Orvane.Browse
+import Orvane.Library
+import Orvane.Account
+import Orvane.Home
 import Orvane
 
 // The three category screens over a stand-in holder state and a real list of
 // category records: their texts per holder state, the search rules, the count,
 // and the scroll-to-top button.
 Item {
+    // The screens opened by name, as the window installs them.
+    Routes {}
     id: root
     width: Sizes.designWidth
     height: Sizes.designHeight

@@ -1,6 +1,14 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
+import Orvane.Shell
+import Orvane.Playback
+import Orvane.Details
+import Orvane.Live
+import Orvane.Browse
+import Orvane.Library
+import Orvane.Account
+import Orvane.Home
 import Orvane
 
 // The movie and series grids: the request on opening over the real holder and
@@ -8,6 +16,8 @@ import Orvane
 // the poster placeholder over a stand-in holder state and real lists of
 // records; Back keeps the query and the position.
 Item {
+    // The screens opened by name, as the window installs them.
+    Routes {}
     id: root
     width: Sizes.designWidth
     height: Sizes.designHeight

@@ -1,10 +1,20 @@
 import QtQuick
 import QtTest
+import Orvane.Shell
+import Orvane.Playback
+import Orvane.Details
+import Orvane.Live
+import Orvane.Browse
+import Orvane.Library
+import Orvane.Account
+import Orvane.Home
 import Orvane
 
 // Arrow keys that no control consumed move the focus to the nearest control in
 // that direction; Enter, Return and Select activate the focused control.
 Item {
+    // The screens opened by name, as the window installs them.
+    Routes {}
     id: root
     width: 800
     height: 600

@@ -1,11 +1,21 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
+import Orvane.Shell
+import Orvane.Playback
+import Orvane.Details
+import Orvane.Live
+import Orvane.Browse
+import Orvane.Library
+import Orvane.Account
+import Orvane.Home
 import Orvane
 
 // The home screen: the account block, the catalogue cards following their
 // holders, the action cards and the terms link.
 Item {
+    // The screens opened by name, as the window installs them.
+    Routes {}
     id: root
     width: Sizes.designWidth
     height: Sizes.designHeight

@@ -1,11 +1,21 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
+import Orvane.Shell
+import Orvane.Playback
+import Orvane.Details
+import Orvane.Live
+import Orvane.Browse
+import Orvane.Library
+import Orvane.Account
+import Orvane.Home
 import Orvane
 
 // The library and account screens over the real holders and the simulator:
 // favourites, Catch Up and settings.
 Item {
+    // The screens opened by name, as the window installs them.
+    Routes {}
     id: root
     width: Sizes.designWidth
     height: Sizes.designHeight
@@ -107,7 +117,7 @@ Item {
             keyClick(Qt.Key_Return)
             tryCompare(Notifications.toasts, "count", 1, 3000)
             compare(lastToast(), "Success: Content Refreshed Successfully")
-            compare(Notifications.toasts.get(0).kind, "success")
+            compare(Notifications.toasts.get(0).kind, Notifications.Success)
             compare(AuthBloc.serverUrl, testProviderUrl)
         }
 

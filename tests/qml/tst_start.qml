@@ -1,10 +1,20 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
+import Orvane.Shell
+import Orvane.Playback
+import Orvane.Details
+import Orvane.Live
+import Orvane.Browse
+import Orvane.Library
+import Orvane.Account
+import Orvane.Home
 import Orvane
 
 // The start-up path: the splash decision, its wait, and the intro screen.
 Item {
+    // The screens opened by name, as the window installs them.
+    Routes {}
     id: root
     width: Sizes.designWidth
     height: Sizes.designHeight

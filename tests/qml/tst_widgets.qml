@@ -1,6 +1,13 @@
 import QtQuick
 import QtTest
-import Orvane
+import Orvane.Shell
+import Orvane.Playback
+import Orvane.Details
+import Orvane.Live
+import Orvane.Browse
+import Orvane.Library
+import Orvane.Account
+import Orvane.Home
 
 Item {
     id: root

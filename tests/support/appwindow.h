@@ -8,11 +8,12 @@
 #include "core/models/usermodel.h"
 #include "core/store/keyvaluestore.h"
 #include "core/util/appsettings.h"
-#include "ui/imagecache.h"
+#include "ui/shell/imagecache.h"
 
 #include <QDir>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -63,7 +64,7 @@ public:
             prepare(*m_engine);
         m_app = std::make_unique<MyApp>();
         installImageCache(*m_engine, QDir(folder).filePath(QStringLiteral("images")));
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/qml/Main.qml")));
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/Main.qml")));
         if (m_engine->rootObjects().isEmpty())
             return false;
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
@@ -74,11 +75,23 @@ public:
         if (!QTest::qWaitForWindowExposed(m_window))
             return false;
         m_stack = m_window->property("stack").value<QQuickItem *>();
-        return m_stack != nullptr;
+        // Scripts run where every feature's types are in reach, as a test
+        // reaches into any screen.
+        QQmlComponent scope(m_engine.get());
+        scope.setData("import QtQuick\nimport QtQuick.Controls.Basic\nimport Orvane.Shell\n"
+                      "import Orvane.Playback\nimport Orvane.Details\nimport Orvane.Live\n"
+                      "import Orvane.Browse\nimport Orvane.Library\nimport Orvane.Account\n"
+                      "import Orvane.Home\nimport Orvane.Player\nQtObject {}\n",
+                      QUrl(QStringLiteral("qrc:/qt/qml/Orvane/testscope.qml")));
+        m_scope.reset(scope.create());
+        if (!m_scope)
+            qWarning() << scope.errorString();
+        return m_stack != nullptr && m_scope != nullptr;
     }
 
     void close()
     {
+        m_scope.reset();
         m_engine.reset();
         m_app.reset();
         m_window = nullptr;
@@ -94,7 +107,7 @@ public:
     // A QML expression in the window's context (Navigator, the holders, …).
     QVariant run(const QString &script) const
     {
-        QQmlExpression expression(qmlContext(m_window), m_window, script);
+        QQmlExpression expression(qmlContext(m_scope.get()), m_window, script);
         const QVariant result = expression.evaluate();
         if (expression.hasError())
             qWarning() << expression.error().toString();
@@ -140,6 +153,7 @@ public:
 
 private:
     std::unique_ptr<MyApp> m_app;
+    std::unique_ptr<QObject> m_scope;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window{nullptr};
     QQuickItem *m_stack{nullptr};

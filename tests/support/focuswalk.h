@@ -7,7 +7,7 @@
 // another screen; a control on view that no arrow reaches; Enter that leaves
 // the screen and, on coming back, no control with the focus.
 
-#include "ui/focusnavigator.h"
+#include "ui/shell/focusnavigator.h"
 
 #include <QCoreApplication>
 #include <QHash>

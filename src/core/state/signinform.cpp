@@ -95,7 +95,7 @@ SignInForm::M3uResult SignInForm::readM3uLink(const QString &link)
         return M3uIgnored;
     const auto parsed = parseM3uUrl(text);
     if (!parsed) {
-        Q_EMIT notification(QStringLiteral("Error"), QStringLiteral("Invalid URL Format!"));
+        Q_EMIT notice(InvalidLink);
         return M3uInvalid;
     }
     setUserName(parsed->username);
@@ -103,7 +103,7 @@ SignInForm::M3uResult SignInForm::readM3uLink(const QString &link)
     setServer(parsed->server);
     setDirectMode(true);
     if (m_tvLayout)
-        Q_EMIT notification(QStringLiteral("Success"), QStringLiteral("M3U Link Parsed Successfully!"));
+        Q_EMIT notice(LinkParsed);
     return M3uParsed;
 }
 
@@ -119,7 +119,7 @@ QCoro::Task<SignInForm::LoginResult> SignInForm::loginAsync()
     const QString password = m_password;
     const QString server = m_server;
     if (userName.isEmpty() || password.isEmpty() || server.isEmpty()) {
-        Q_EMIT notification(QStringLiteral("Error"), QStringLiteral("Please Fill All Fields!"));
+        Q_EMIT notice(FieldsEmpty);
         co_return FieldsMissing;
     }
     QPointer<AuthBloc> bloc = m_authBloc;
@@ -137,17 +137,11 @@ QCoro::Task<SignInForm::LoginResult> SignInForm::loginAsync()
     if (!self || !bloc)
         co_return InvalidServerName;
     if (!address) {
-        Q_EMIT notification(kLoginFailedTitle, QStringLiteral("Invalid Server Name!"));
+        Q_EMIT notice(ServerNameUnknown);
         co_return InvalidServerName;
     }
     bloc->registerUser(userName, password, *address, server);
     co_return SentResolved;
-}
-
-QString SignInForm::loginFailedMessage() const
-{
-    return m_tvLayout ? QStringLiteral("Please Check Your IPTV Credentials And Try Again !")
-                      : QStringLiteral("Please Check Your Credentials And Try Again!");
 }
 
 } // namespace orvane

@@ -12,8 +12,8 @@ class AuthBloc;
 
 // The sign-in fields of one sign-in screen and the rules that turn them into an
 // AuthRegister: field checks, the direct-address mode, the server-name lookup,
-// and the reading of an M3U link. Notifications the screen must show arrive
-// through `notification(title, message)`; the outcome of the sign-in itself
+// and the reading of an M3U link. What the screen must tell the viewer arrives
+// as a `notice`, which the screen words; the outcome of the sign-in itself
 // arrives as AuthBloc's state.
 class SignInForm : public QObject
 {
@@ -37,6 +37,10 @@ public:
     Q_ENUM(M3uResult)
     enum LoginResult { FieldsMissing, InvalidServerName, SentDirect, SentResolved };
     Q_ENUM(LoginResult)
+    // What the viewer is told: an unreadable link, a link read (television
+    // layout only), an empty field, a server name the directory does not know.
+    enum Notice { InvalidLink, LinkParsed, FieldsEmpty, ServerNameUnknown };
+    Q_ENUM(Notice)
 
     explicit SignInForm(QObject *parent = nullptr);
     explicit SignInForm(AuthBloc *authBloc, bool tvLayout, QObject *parent = nullptr);
@@ -61,20 +65,15 @@ public:
     Q_INVOKABLE void editField(orvane::SignInForm::Field field, const QString &text);
 
     // Reads an M3U link into the three fields and turns the direct-address mode
-    // on. Ignored when empty; "Error" / "Invalid URL Format!" when unreadable.
+    // on. Ignored when empty; InvalidLink when unreadable.
     Q_INVOKABLE orvane::SignInForm::M3uResult readM3uLink(const QString &link);
 
     // The sign-in action: checks, then AuthRegister directly or after the lookup.
     Q_INVOKABLE void login();
     QCoro::Task<LoginResult> loginAsync();
 
-    // The message this layout shows under "Login Failed" when AuthFailed arrives.
-    [[nodiscard]] Q_INVOKABLE QString loginFailedMessage() const;
-
-    static inline const QString kLoginFailedTitle = QStringLiteral("Login Failed");
-
 Q_SIGNALS:
-    void notification(const QString &title, const QString &message);
+    void notice(orvane::SignInForm::Notice notice);
     void authBlocChanged();
     void tvLayoutChanged();
     void userNameChanged();

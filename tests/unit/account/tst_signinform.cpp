@@ -5,6 +5,7 @@
 #include "core/util/appsettings.h"
 #include "providersim.h"
 
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,11 +36,12 @@ class TestSignInForm : public QObject
     {
         return std::make_unique<SignInForm>(m_bloc.get(), tv);
     }
-    static QList<QStringList> notes(const QSignalSpy &spy)
+    static QStringList notes(const QSignalSpy &spy)
     {
-        QList<QStringList> list;
+        QStringList list;
         for (const auto &args : spy)
-            list.append({args.at(0).toString(), args.at(1).toString()});
+            list.append(QString::fromLatin1(QMetaEnum::fromType<SignInForm::Notice>().valueToKey(
+                args.at(0).value<SignInForm::Notice>())));
         return list;
     }
 
@@ -82,9 +84,9 @@ private Q_SLOTS:
         f->setUserName(user);
         f->setPassword(password);
         f->setServer(server);
-        QSignalSpy spy(f.get(), &SignInForm::notification);
+        QSignalSpy spy(f.get(), &SignInForm::notice);
         QCOMPARE(QCoro::waitFor(f->loginAsync()), SignInForm::FieldsMissing);
-        QCOMPARE(notes(spy), (QList<QStringList>{{QStringLiteral("Error"), QStringLiteral("Please Fill All Fields!")}}));
+        QCOMPARE(notes(spy), QStringList{QStringLiteral("FieldsEmpty")});
         QTest::qWait(20);
         QCOMPARE(m_bloc->state(), AuthBloc::AuthInitial);
         QVERIFY(m_sim->requests().isEmpty());
@@ -96,7 +98,7 @@ private Q_SLOTS:
         f->setUserName(QStringLiteral("demo"));
         f->setPassword(kPassword);
         f->setServer(QStringLiteral("demo"));
-        QSignalSpy spy(f.get(), &SignInForm::notification);
+        QSignalSpy spy(f.get(), &SignInForm::notice);
         QCOMPARE(QCoro::waitFor(f->loginAsync()), SignInForm::SentResolved);
         QTRY_COMPARE_WITH_TIMEOUT(m_bloc->state(), AuthBloc::AuthSuccess, 5000);
         QVERIFY(spy.isEmpty());
@@ -128,9 +130,9 @@ private Q_SLOTS:
         f->setUserName(QStringLiteral("demo"));
         f->setPassword(kPassword);
         f->setServer(name);
-        QSignalSpy spy(f.get(), &SignInForm::notification);
+        QSignalSpy spy(f.get(), &SignInForm::notice);
         QCOMPARE(QCoro::waitFor(f->loginAsync()), SignInForm::InvalidServerName);
-        QCOMPARE(notes(spy), (QList<QStringList>{{QStringLiteral("Login Failed"), QStringLiteral("Invalid Server Name!")}}));
+        QCOMPARE(notes(spy), QStringList{QStringLiteral("ServerNameUnknown")});
         QTest::qWait(20);
         QCOMPARE(m_bloc->state(), AuthBloc::AuthInitial);
         for (const QString &request : m_sim->requests())
@@ -147,14 +149,14 @@ private Q_SLOTS:
     {
         QFETCH(bool, tv);
         auto f = form(tv);
-        QSignalSpy spy(f.get(), &SignInForm::notification);
+        QSignalSpy spy(f.get(), &SignInForm::notice);
         QCOMPARE(f->readM3uLink(m3uLink()), SignInForm::M3uParsed);
         QCOMPARE(f->userName(), QStringLiteral("demo"));
         QCOMPARE(f->password(), kPassword);
         QCOMPARE(f->server(), base());
         QVERIFY(f->directMode());
         if (tv)
-            QCOMPARE(notes(spy), (QList<QStringList>{{QStringLiteral("Success"), QStringLiteral("M3U Link Parsed Successfully!")}}));
+            QCOMPARE(notes(spy), QStringList{QStringLiteral("LinkParsed")});
         else
             QVERIFY(spy.isEmpty());
 
@@ -169,25 +171,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("tv");
         QTest::addColumn<QString>("link");
         QTest::addColumn<int>("result");
-        QTest::addColumn<QStringList>("note");
-        const QStringList invalid{QStringLiteral("Error"), QStringLiteral("Invalid URL Format!")};
-        QTest::newRow("pointer empty") << false << QString() << int(SignInForm::M3uIgnored) << QStringList();
-        QTest::newRow("pointer blanks") << false << QStringLiteral("   ") << int(SignInForm::M3uIgnored) << QStringList();
-        QTest::newRow("tv empty") << true << QString() << int(SignInForm::M3uIgnored) << QStringList();
+        QTest::addColumn<QString>("note");
+        const QString invalid = QStringLiteral("InvalidLink");
+        QTest::newRow("pointer empty") << false << QString() << int(SignInForm::M3uIgnored) << QString();
+        QTest::newRow("pointer blanks") << false << QStringLiteral("   ") << int(SignInForm::M3uIgnored) << QString();
+        QTest::newRow("tv empty") << true << QString() << int(SignInForm::M3uIgnored) << QString();
         QTest::newRow("pointer no path") << false << QStringLiteral("http://tv.example:8080") << int(SignInForm::M3uInvalid) << invalid;
         QTest::newRow("tv no path") << true << QStringLiteral("http://tv.example:8080") << int(SignInForm::M3uInvalid) << invalid;
         QTest::newRow("pointer trims") << false << QStringLiteral("  http://tv.example/get.php?username=a&password=b \n")
-                                       << int(SignInForm::M3uParsed) << QStringList();
+                                       << int(SignInForm::M3uParsed) << QString();
     }
     void m3uLinkReading()
     {
         QFETCH(bool, tv);
         QFETCH(QString, link);
         QFETCH(int, result);
-        QFETCH(QStringList, note);
+        QFETCH(QString, note);
         auto f = form(tv);
         f->setServer(QStringLiteral("kept"));
-        QSignalSpy spy(f.get(), &SignInForm::notification);
+        QSignalSpy spy(f.get(), &SignInForm::notice);
         QCOMPARE(int(f->readM3uLink(link)), result);
         QCOMPARE(spy.size(), note.isEmpty() ? 0 : 1);
         if (!note.isEmpty())
@@ -232,10 +234,8 @@ private Q_SLOTS:
         QVERIFY(m_sim->requests().value(0).startsWith(QLatin1String("/quesna/api.php?name=http%3A%2F%2F")));
     }
 
-    void failureTextsPerLayout()
+    void authBlocAndMaskedPassword()
     {
-        QCOMPARE(form(false)->loginFailedMessage(), QStringLiteral("Please Check Your Credentials And Try Again!"));
-        QCOMPARE(form(true)->loginFailedMessage(), QStringLiteral("Please Check Your IPTV Credentials And Try Again !"));
         auto f = std::make_unique<SignInForm>();
         // As QML sets it: through the property, from a plain object pointer.
         QVERIFY(f->setProperty("authBloc", QVariant::fromValue<QObject *>(m_bloc.get())));

@@ -3,7 +3,7 @@
 #include "core/api/iptvapi.h"
 #include "core/state/catybloc.h"
 #include "core/state/nameindex.h"
-#include "ui/controllers/browsefiltermodel.h"
+#include "ui/shell/browsefiltermodel.h"
 
 #include "../catalogue/helpers/catalogueenv.h"
 

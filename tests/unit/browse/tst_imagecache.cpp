@@ -1,5 +1,5 @@
 #include "core/api/httpclient.h"
-#include "ui/imagecache.h"
+#include "ui/shell/imagecache.h"
 #include "providersim.h"
 
 #include <QNetworkAccessManager>

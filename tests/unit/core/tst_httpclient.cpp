@@ -113,7 +113,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("address");
         QTest::newRow("file") << QStringLiteral("file:///etc/hostname");
         QTest::newRow("file with a host") << QStringLiteral("file://localhost/etc/hostname");
-        QTest::newRow("qrc") << QStringLiteral("qrc:/qt/qml/Orvane/qml/Main.qml");
+        QTest::newRow("qrc") << QStringLiteral("qrc:/qt/qml/Orvane/Main.qml");
         QTest::newRow("data") << QStringLiteral("data:text/plain,%7B%7D");
         QTest::newRow("relative") << QStringLiteral("player_api.php");
     }

@@ -3,9 +3,9 @@
 // for broken answers, the favourite written in the record's own form, the
 // stream addresses, and watch progress recorded from the player's result.
 
-#include "ui/controllers/moviecontentcontroller.h"
-#include "ui/controllers/seriecontentcontroller.h"
-#include "ui/controllers/serieseasonscontroller.h"
+#include "ui/details/moviecontentcontroller.h"
+#include "ui/details/seriecontentcontroller.h"
+#include "ui/details/serieseasonscontroller.h"
 
 #include "core/api/authapi.h"
 #include "core/api/iptvapi.h"

@@ -2,7 +2,7 @@
 // rating text, shortening of long values, the slideshow's pictures, and the
 // episode duration and rating texts.
 
-#include "ui/controllers/detailtext.h"
+#include "ui/details/detailtext.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // reference or a non-web address ends in the message without any request to
 // the player; closing while resolving ends the child at once.
 
-#include "ui/controllers/trailercontroller.h"
+#include "ui/details/trailercontroller.h"
 
 #include "core/util/appsettings.h"
 #include "player/mpvplayer.h"

@@ -1,4 +1,4 @@
-#include "ui/controllers/fullvideocontroller.h"
+#include "ui/playback/fullvideocontroller.h"
 #include "player/mpvplayer.h"
 
 #include "../account/helpers/logcapture.h"

@@ -1,4 +1,4 @@
-#include "ui/controllers/moviecontrolscontroller.h"
+#include "ui/playback/moviecontrolscontroller.h"
 #include "player/mpvplayer.h"
 
 #include "../account/helpers/logcapture.h"

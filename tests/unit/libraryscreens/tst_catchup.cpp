@@ -1,4 +1,4 @@
-#include "ui/controllers/librarycontrollers.h"
+#include "ui/library/librarycontrollers.h"
 
 #include "core/api/authapi.h"
 #include "core/library/watchinglocale.h"

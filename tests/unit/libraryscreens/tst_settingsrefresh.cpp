@@ -1,4 +1,4 @@
-#include "ui/controllers/settingscontroller.h"
+#include "ui/account/settingscontroller.h"
 
 #include "core/api/authapi.h"
 #include "core/api/iptvapi.h"
@@ -8,6 +8,7 @@
 #include "core/util/appsettings.h"
 #include "providersim.h"
 
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -21,9 +22,9 @@ namespace {
 const QString kUser = QStringLiteral("viewer1");
 const QString kPassword = QStringLiteral("Pw-9x7");
 
-QString note(const QString &title, const QString &message)
+QString note(SettingsController::Outcome outcome)
 {
-    return title + QStringLiteral(": ") + message;
+    return QString::fromLatin1(QMetaEnum::fromType<SettingsController::Outcome>().valueToKey(outcome));
 }
 
 // Where the directory sends the viewer for the server name "demo".
@@ -119,8 +120,8 @@ private Q_SLOTS:
         m_controller->setReloadPauseMs(20);
         m_controller->setDomainTestLimitMs(400);
         m_notes.clear();
-        connect(m_controller.get(), &SettingsController::notify, this,
-                [this](const QString &title, const QString &message) { m_notes.append(note(title, message)); });
+        connect(m_controller.get(), &SettingsController::reported, this,
+                [this](SettingsController::Outcome outcome) { m_notes.append(note(outcome)); });
     }
     void cleanup()
     {
@@ -144,8 +145,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("notes");
         QTest::addColumn<bool>("moved");
 
-        const QString refreshed = note(SettingsController::kSuccess, SettingsController::kContentRefreshed);
-        const QString warning = note(SettingsController::kWarning, SettingsController::kNotResponding);
+        const QString refreshed = note(SettingsController::ContentRefreshed);
+        const QString warning = note(SettingsController::NewServerNotResponding);
         QTest::newRow("direct address: reload only")
             << QString() << Move::Working << QString() << QStringList{refreshed} << false;
         QTest::newRow("directory answers the current address")
@@ -162,7 +163,7 @@ private Q_SLOTS:
             << QStringLiteral("demo") << Move::Closed << QString() << QStringList{warning, refreshed} << false;
         QTest::newRow("new domain answers and signs in")
             << QStringLiteral("demo") << Move::Working << QString()
-            << QStringList{note(SettingsController::kSuccess, SettingsController::kAllUpdated)} << true;
+            << QStringList{note(SettingsController::AllUpdated)} << true;
     }
     void refresh()
     {
@@ -223,7 +224,7 @@ private Q_SLOTS:
         connect(m_auth.get(), &AuthBloc::stateChanged, this, [&] { states.append(m_auth->state()); });
 
         refreshAndWait();
-        QCOMPARE(m_notes, QStringList{note(SettingsController::kError, SettingsController::kUpdateFailed)});
+        QCOMPARE(m_notes, QStringList{note(SettingsController::UpdateFailed)});
         QTRY_COMPARE(states.size(), 4);
         QCOMPARE(states, (QList{AuthBloc::AuthLoading, AuthBloc::AuthFailed, AuthBloc::AuthLoading,
                                 AuthBloc::AuthSuccess}));
@@ -249,7 +250,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_auth->state(), AuthBloc::AuthSuccess);
 
         refreshAndWait();
-        QCOMPARE(m_notes, QStringList{note(SettingsController::kError, SettingsController::kUpdateFailed)});
+        QCOMPARE(m_notes, QStringList{note(SettingsController::UpdateFailed)});
         QCOMPARE(m_auth->state(), AuthBloc::AuthSuccess);
         QCOMPARE(m_auth->serverUrl(), secure);
         QCOMPARE(m_authApi->getUser()->serverInfo->serverUrl, secure);
@@ -273,7 +274,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_auth->state(), AuthBloc::AuthSuccess);
         // A late second run would ask the directory again, or sign in twice.
         QVERIFY(!finished.wait(300));
-        QCOMPARE(m_notes, QStringList{note(SettingsController::kSuccess, SettingsController::kAllUpdated)});
+        QCOMPARE(m_notes, QStringList{note(SettingsController::AllUpdated)});
         QCOMPARE(loginRequests(*m_second), 2);
         QCOMPARE(m_first->requests().filter(QStringLiteral("/quesna/api.php")).size(), 1);
     }
@@ -286,7 +287,7 @@ private Q_SLOTS:
 
     void nothingHappensWhenSignedOut()
     {
-        QSignalSpy notes(m_controller.get(), &SettingsController::notify);
+        QSignalSpy notes(m_controller.get(), &SettingsController::reported);
         m_controller->refreshData();
         QVERIFY(!m_controller->refreshing());
         QVERIFY(!notes.wait(200));

@@ -1,6 +1,6 @@
 // The programme guide panel: strict decoding of titles and descriptions, the
 // entry on air, and the panel's views over the simulator's guide answers.
-#include "ui/controllers/epgguidemodel.h"
+#include "ui/live/epgguidemodel.h"
 
 #include "core/util/dateformat.h"
 

@@ -1,7 +1,7 @@
 // The live channels screen's switch controller over the real holders and the
 // in-process simulator, with short waits: one switch at a time, the hand-over
 // only at the end, failures, wrap-around on the shown list and its filter.
-#include "ui/controllers/livechannelscontroller.h"
+#include "ui/live/livechannelscontroller.h"
 
 #include "core/api/authapi.h"
 #include "core/api/iptvapi.h"

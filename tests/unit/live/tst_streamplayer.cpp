@@ -1,6 +1,6 @@
 // The live player view's judgement (connecting, playing, failed) against real
 // players on the in-process simulator, and its key and overlay rules.
-#include "ui/controllers/streamplayercontroller.h"
+#include "ui/live/streamplayercontroller.h"
 
 #include "core/state/videocubit.h"
 

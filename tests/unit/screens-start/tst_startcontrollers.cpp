@@ -1,6 +1,6 @@
-#include "ui/controllers/signincontroller.h"
-#include "ui/controllers/splashcontroller.h"
-#include "ui/holders/holdertypes.h"
+#include "ui/account/signincontroller.h"
+#include "ui/account/splashcontroller.h"
+#include "ui/shell/holdertypes.h"
 
 #include "core/api/authapi.h"
 #include "core/state/authbloc.h"

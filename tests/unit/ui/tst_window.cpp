@@ -9,10 +9,8 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(OrvanePlugin)
-Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
+#include "ui/app/qmlplugins.h"
 
 // The main window opens at 1600 × 900, centred, titled, and cannot be resized
 // or maximised.
@@ -32,7 +30,7 @@ private Q_SLOTS:
         m_app = std::make_unique<orvane::MyApp>();
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/qml/Main.qml")));
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/Main.qml")));
         QVERIFY(!m_engine->rootObjects().isEmpty());
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
         QVERIFY(m_window);
@@ -88,7 +86,7 @@ private Q_SLOTS:
         orvane::StoreHealth::instance()->reportFailure(QStringLiteral("favorites"));
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/qml/Main.qml")));
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/Main.qml")));
         QVERIFY(!engine.rootObjects().isEmpty());
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         QVERIFY(window);

@@ -23,12 +23,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(OrvanePlugin)
-Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
+#include "ui/app/qmlplugins.h"
 
 using namespace Qt::StringLiterals;
 
@@ -127,7 +125,7 @@ private Q_SLOTS:
 
     void seriesGridShowsErrorForOtherKinds()
     {
-        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/qml/screens/browse/SeriesChannels.qml\", { categoryId: \"20\" })"_s);
+        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/Browse/SeriesChannels.qml\", { categoryId: \"20\" })"_s);
         QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() == u"SeriesChannels"_s);
         QQuickItem *grid = m_ui.current();
         QTRY_COMPARE_WITH_TIMEOUT(grid->property("view").toString(), u"list"_s, 10000);
@@ -170,7 +168,7 @@ private Q_SLOTS:
         catalogue.insert("series", all);
         m_sim.setCatalogue(catalogue);
 
-        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/qml/screens/browse/SeriesChannels.qml\", { categoryId: \"29\" })"_s);
+        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/Browse/SeriesChannels.qml\", { categoryId: \"29\" })"_s);
         QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() == u"SeriesChannels"_s);
         QQuickItem *page = m_ui.current();
         QTRY_COMPARE_WITH_TIMEOUT(page->property("view").toString(), u"list"_s, 10000);
@@ -205,7 +203,7 @@ private Q_SLOTS:
             {"vod_streams", QJsonArray{QJsonObject{{"stream_id", "700"}, {"name", markup}, {"category_id", "70"},
                                                    {"stream_icon", "{base}/images/poster.png"}}}}});
         m_sim.clearRequests();
-        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/qml/screens/browse/MovieChannels.qml\", { categoryId: \"70\" })"_s);
+        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/Browse/MovieChannels.qml\", { categoryId: \"70\" })"_s);
         QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() == u"MovieChannels"_s);
         QQuickItem *grid = m_ui.current();
         QTRY_COMPARE_WITH_TIMEOUT(grid->property("view").toString(), u"list"_s, 10000);

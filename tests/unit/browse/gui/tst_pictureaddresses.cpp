@@ -13,14 +13,12 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
 
 #include <sys/stat.h>
 
-Q_IMPORT_QML_PLUGIN(OrvanePlugin)
-Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
+#include "ui/app/qmlplugins.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +36,7 @@ class TestPictureAddresses : public QObject
     std::unique_ptr<QQuickItem> make(const QString &qml)
     {
         QQmlComponent component(m_ui.engine());
-        component.setData(("import QtQuick\nimport Orvane\n" + qml).toUtf8(),
+        component.setData(("import QtQuick\nimport Orvane.Shell\nimport Orvane.Details\n" + qml).toUtf8(),
                           QUrl::fromLocalFile(m_dir.filePath(u"screen/Test.qml"_s)));
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.create()));
         if (!item) {

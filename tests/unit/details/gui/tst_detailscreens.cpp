@@ -10,7 +10,7 @@
 #include "core/state/watchingcubit.h"
 #include "core/store/keyvaluestore.h"
 #include "core/util/appsettings.h"
-#include "ui/holders/holdertypes.h"
+#include "ui/shell/holdertypes.h"
 #include "providersim.h"
 #include "support/appwindow.h"
 
@@ -26,12 +26,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(OrvanePlugin)
-Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
+#include "ui/app/qmlplugins.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,7 +52,7 @@ class TestDetailScreens : public QObject
         QTRY_VERIFY(!m_ui.stack()->property("busy").toBool());
         QTest::keyClick(m_ui.window(), k);
     }
-    static bool hasPlayerScreen() { return QFile::exists(u":/qt/qml/Orvane/qml/screens/player/FullVideoScreen.qml"_s); }
+    static bool hasPlayerScreen() { return QFile::exists(u":/qt/qml/Orvane/Playback/FullVideoScreen.qml"_s); }
 
     // Opens a movie's or a series' details screen with the record at `row` of
     // the holder's list, as a grid does.
@@ -70,7 +68,7 @@ class TestDetailScreens : public QObject
                                      : u"DetailRecords.serieAt(ChannelsBloc.seriesChannels, %1)"_s.arg(row);
         const QString arguments = movie ? u"movieId: %1.streamId, channelMovie: %1"_s.arg(record)
                                         : u"seriesId: %1.seriesId, channelSerie: %1"_s.arg(record);
-        m_ui.run(u"Navigator.push(Qt.resolvedUrl(\"qrc:/qt/qml/Orvane/qml/screens/details/%1.qml\"), { %2 })"_s.arg(
+        m_ui.run(u"Navigator.push(Qt.resolvedUrl(\"qrc:/qt/qml/Orvane/Details/%1.qml\"), { %2 })"_s.arg(
             screen, arguments));
         return QTest::qWaitFor([&] { return m_ui.screenName() == screen; }, 5000) ? m_ui.current() : nullptr;
     }

@@ -13,7 +13,7 @@
 #include "core/state/favoritescubit.h"
 #include "core/state/watchingcubit.h"
 #include "core/util/appsettings.h"
-#include "ui/holders/holdertypes.h"
+#include "ui/shell/holdertypes.h"
 #include "providersim.h"
 #include "support/appwindow.h"
 #include "support/focuswalk.h"
@@ -22,13 +22,11 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <functional>
 #include <map>
 
-Q_IMPORT_QML_PLUGIN(OrvanePlugin)
-Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
+#include "ui/app/qmlplugins.h"
 
 using namespace Qt::StringLiterals;
 using orvane::sim::Fault;
@@ -36,7 +34,7 @@ using orvane::sim::ProviderSim;
 using orvane::testing::FocusWalk;
 
 namespace {
-const QString kScreens = u"qrc:/qt/qml/Orvane/qml/screens/"_s;
+const QString kScreens = u"qrc:/qt/qml/Orvane/"_s;
 // The details controller's and the full-screen player's status values.
 constexpr int kDetailsFailed = 1;
 constexpr int kDetailsReady = 2;
@@ -154,14 +152,14 @@ class TestFocusWalk : public QObject
             return false;
         const QString record = movie ? u"DetailRecords.movieAt(ChannelsBloc.movieChannels, %1)"_s.arg(row)
                                      : u"DetailRecords.serieAt(ChannelsBloc.seriesChannels, %1)"_s.arg(row);
-        return push(movie ? u"details/MovieContent.qml"_s : u"details/SerieContent.qml"_s,
+        return push(movie ? u"Details/MovieContent.qml"_s : u"Details/SerieContent.qml"_s,
                     movie ? u"movieId: %1.streamId, channelMovie: %1"_s.arg(record)
                           : u"seriesId: %1.seriesId, channelSerie: %1"_s.arg(record),
                     movie ? u"MovieContent"_s : u"SerieContent"_s);
     }
     bool player(const QString &address, bool live = false)
     {
-        return push(u"player/FullVideoScreen.qml"_s,
+        return push(u"Playback/FullVideoScreen.qml"_s,
                     u"address: \"%1\", title: \"Walk\", live: %2, startPosition: 0"_s.arg(address, live ? u"true"_s : u"false"_s),
                     u"fullVideoScreen"_s);
     }
@@ -190,7 +188,7 @@ class TestFocusWalk : public QObject
     }
     bool liveChannels(const QString &category)
     {
-        return push(u"live/LiveChannelsScreen.qml"_s, u"categoryId: \"%1\""_s.arg(category), u"LiveChannelsScreen"_s);
+        return push(u"Live/LiveChannelsScreen.qml"_s, u"categoryId: \"%1\""_s.arg(category), u"LiveChannelsScreen"_s);
     }
     bool previewing()
     {
@@ -265,26 +263,26 @@ class TestFocusWalk : public QObject
             };
         }
         s[u"movie grid"_s] = [this](FocusWalk &) {
-            return grid(u"browse/MovieChannels.qml"_s, u"10"_s, u"MovieChannels"_s, u"list"_s);
+            return grid(u"Browse/MovieChannels.qml"_s, u"10"_s, u"MovieChannels"_s, u"list"_s);
         };
         s[u"movie grid loading"_s] = [this](FocusWalk &) {
             m_sim.setFault(u"get_vod_streams"_s, Fault{0, 0, Fault::Body::Stall});
-            return grid(u"browse/MovieChannels.qml"_s, u"10"_s, u"MovieChannels"_s, u"loading"_s);
+            return grid(u"Browse/MovieChannels.qml"_s, u"10"_s, u"MovieChannels"_s, u"loading"_s);
         };
         s[u"movie grid empty"_s] = [this](FocusWalk &) {
-            return grid(u"browse/MovieChannels.qml"_s, u"12"_s, u"MovieChannels"_s, u"empty"_s);
+            return grid(u"Browse/MovieChannels.qml"_s, u"12"_s, u"MovieChannels"_s, u"empty"_s);
         };
         s[u"series grid"_s] = [this](FocusWalk &) {
-            return grid(u"browse/SeriesChannels.qml"_s, u"20"_s, u"SeriesChannels"_s, u"list"_s);
+            return grid(u"Browse/SeriesChannels.qml"_s, u"20"_s, u"SeriesChannels"_s, u"list"_s);
         };
         s[u"series grid search"_s] = [this](FocusWalk &) {
-            if (!grid(u"browse/SeriesChannels.qml"_s, u"20"_s, u"SeriesChannels"_s, u"list"_s))
+            if (!grid(u"Browse/SeriesChannels.qml"_s, u"20"_s, u"SeriesChannels"_s, u"list"_s))
                 return false;
             QMetaObject::invokeMethod(m_ui.current(), "search", Q_ARG(QVariant, u"stories"_s));
             return QTest::qWaitFor([&] { return m_ui.current()->property("countText").toString().startsWith(u"1 "_s); }, 5000);
         };
         s[u"series grid search without result"_s] = [this](FocusWalk &) {
-            if (!grid(u"browse/SeriesChannels.qml"_s, u"20"_s, u"SeriesChannels"_s, u"list"_s))
+            if (!grid(u"Browse/SeriesChannels.qml"_s, u"20"_s, u"SeriesChannels"_s, u"list"_s))
                 return false;
             QMetaObject::invokeMethod(m_ui.current(), "search", Q_ARG(QVariant, u"nothing like this"_s));
             return waitView(u"empty"_s);

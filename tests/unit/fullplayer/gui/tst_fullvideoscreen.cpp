@@ -5,8 +5,8 @@
 //
 // ORVANE_SHOTS=DIR saves a screenshot of every view into DIR for a look.
 
-#include "ui/controllers/fullvideocontroller.h"
-#include "ui/controllers/moviecontrolscontroller.h"
+#include "ui/playback/fullvideocontroller.h"
+#include "ui/playback/moviecontrolscontroller.h"
 #include "core/api/localeapi.h"
 #include "core/models/usermodel.h"
 #include "core/store/keyvaluestore.h"
@@ -25,12 +25,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(OrvanePlugin)
-Q_IMPORT_QML_PLUGIN(Orvane_PlayerPlugin)
+#include "ui/app/qmlplugins.h"
 
 using namespace Qt::StringLiterals;
 using orvane::FullVideoController;
@@ -66,7 +64,7 @@ class TestFullVideoScreen : public QObject
     QQuickItem *push(const QString &path, const QString &title, bool live, double start)
     {
         const int depth = m_ui.stack()->property("depth").toInt();
-        m_ui.run(u"Navigator.push(Qt.createQmlObject('import Orvane; import QtQuick; Component { FullVideoScreen {} }', "
+        m_ui.run(u"Navigator.push(Qt.createQmlObject('import Orvane.Playback; import QtQuick; Component { FullVideoScreen {} }', "
             "Navigator.stack), { address: \"%1\", title: \"%2\", live: %3, startPosition: %4 }, "
             "function(result) { resultSink.take(result) })"_s
                 .arg(m_sim.baseUrl().toString() + path, title, live ? u"true"_s : u"false"_s)

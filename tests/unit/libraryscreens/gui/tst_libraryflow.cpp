@@ -22,11 +22,10 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(OrvanePlugin)
+#include "ui/app/qmlplugins.h"
 
 using namespace Qt::StringLiterals;
 using orvane::sim::ProviderSim;

@@ -1,0 +1,10 @@
+import QtQuick
+import Orvane.Shell
+import Orvane.Library
+
+AppBarLibrary {
+    objectName: "AppBarCatchUp"
+    title: qsTr("Catch Up")
+    iconName: "refresh"
+    clearable: true
+}

@@ -1,0 +1,9 @@
+import QtQuick
+import Orvane.Shell
+import Orvane.Library
+
+AppBarLibrary {
+    objectName: "AppBarFav"
+    title: qsTr("Favourites")
+    iconName: "heart"
+}

@@ -1,0 +1,408 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Orvane.Shell
+import Orvane.Live
+
+// The live channels of one category: a grid of logo cards, then, once a
+// channel is picked, a narrow list beside its preview (player above, guide
+// below). The previewed card picked again fills the screen with the player.
+FocusScope {
+    id: screen
+    objectName: "LiveChannelsScreen"
+
+    // The category's id ("" for a category without one).
+    required property string categoryId
+
+    readonly property alias controller: controller
+    readonly property bool signedIn: AuthBloc.state === AuthBloc.AuthSuccess
+    readonly property bool fullScreen: VideoCubit.fullScreen
+    readonly property bool selected: controller.hasSelection
+    readonly property bool searching: controller.searchText.length > 0
+    // What the channel area shows: "loading", "error", "empty" or "list".
+    readonly property string view: ChannelsBloc.state === ChannelsBloc.ChannelsLoading ? "loading"
+                                  : ChannelsBloc.state !== ChannelsBloc.ChannelsLiveSuccess ? "error"
+                                  : controller.shownChannels.count === 0 ? "empty" : "list"
+    // (A Loader's item is typed QObject; here it is always an Item.)
+    readonly property Item playerPage: playerLoader.item // qmllint disable type
+
+    LiveChannelsController {
+        id: controller
+        channels: ChannelsBloc
+        auth: AuthBloc
+        video: VideoCubit
+        favorites: FavoritesCubit
+    }
+
+    Component.onCompleted: controller.load(screen.categoryId)
+    // Leaving by any means stops and releases the preview player at once.
+    StackView.onRemoved: controller.close()
+    Component.onDestruction: controller.close()
+
+    // Back: full-screen mode first, then the screen. The first arrow, while
+    // no control has the focus, enters the cards (Up: the top bar).
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
+            event.accepted = true
+            if (!controller.back())
+                Navigator.back()
+            return
+        }
+        const arrows = [Qt.Key_Up, Qt.Key_Down, Qt.Key_Left, Qt.Key_Right]
+        if (screen.Window.activeFocusItem !== screen || arrows.indexOf(event.key) < 0)
+            return
+        const intoCards = event.key !== Qt.Key_Up && screen.view === "list"
+        event.accepted = FocusNavigator.focusFirst(intoCards ? channelArea : barLoader)
+                         || FocusNavigator.focusFirst(screen)
+    }
+    // A picked card moves from the grid to the list: the focus goes with it.
+    // (Qt.callLater is typed as a JS value in Qt 6.4, not a method.)
+    onSelectedChanged: if (selected) Qt.callLater(screen.focusSelected) // qmllint disable type
+    onFullScreenChanged: if (!fullScreen) Qt.callLater(screen.focusSelected) // qmllint disable type
+
+    function focusSelected() {
+        if (screen.fullScreen)
+            return
+        let card = null
+        if (controller.selectedPosition >= 0 && screen.view === "list") {
+            channelList.positionViewAtIndex(controller.selectedPosition, ListView.Contain)
+            card = channelList.itemAtIndex(controller.selectedPosition)
+        }
+        // A search may have hidden the picked channel: the focus never stays
+        // on the player page that just went, but on a card in view or the bar.
+        if (card)
+            card.forceActiveFocus()
+        else if (!FocusNavigator.focusFirstShown(channelArea))
+            FocusNavigator.focusFirst(screen)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Theme.decorBackground
+    }
+
+    Item {
+        anchors.fill: parent
+        visible: screen.signedIn
+
+        Loader {
+            id: barLoader
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: active ? Sizes.h(15) : 0
+            active: !screen.fullScreen
+            sourceComponent: AppBarLive {
+                // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
+                searchAction: controller.search // qmllint disable unqualified
+                favorite: controller.favorite // qmllint disable unqualified
+                favoriteAction: screen.selected ? controller.toggleFavorite : null // qmllint disable unqualified
+            }
+        }
+
+        Row {
+            id: parts
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: barLoader.bottom
+            anchors.bottom: parent.bottom
+            readonly property int partCount: (screen.fullScreen ? 0 : 1) + (screen.selected ? 1 : 0)
+            readonly property real partWidth: partCount > 0 ? width / partCount : width
+
+            // The channel area.
+            Item {
+                id: channelArea
+                objectName: "channelArea"
+                visible: !screen.fullScreen
+                width: visible ? parts.partWidth : 0
+                height: parts.height
+
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    running: screen.view === "loading"
+                    visible: running
+                }
+                BrowseMessageView {
+                    objectName: "errorView"
+                    anchors.centerIn: parent
+                    visible: screen.view === "error"
+                    icon: "warning"
+                    tint: Theme.errorTint
+                    heading: qsTr("Failed To Load Channels")
+                    line: qsTr("Please Check Your Connection And Try Again")
+                }
+                BrowseMessageView {
+                    objectName: "emptyView"
+                    anchors.centerIn: parent
+                    visible: screen.view === "empty"
+                    icon: "dish"
+                    tint: Theme.textMuted
+                    heading: qsTr("No Channels Found")
+                    line: screen.searching ? qsTr("Try Searching With Different Keywords")
+                                           : qsTr("No Live Channels Available In This Category")
+                }
+
+                Item {
+                    anchors.fill: parent
+                    anchors.leftMargin: Sizes.w(2)
+                    anchors.rightMargin: screen.selected ? Sizes.w(1) : Sizes.w(2)
+                    visible: screen.view === "list"
+
+                    Item {
+                        id: header
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        height: Math.max(title.implicitHeight, liveBadge.height) + Sizes.h(2)
+                        Text {
+                            id: title
+                            objectName: "title"
+                            anchors.left: parent.left
+                            anchors.right: liveBadge.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
+                            text: screen.searching ? qsTr("Search Results") : qsTr("Live Channels")
+                            color: Theme.text
+                            font: Theme.font(screen.selected ? 16 : 20, true)
+                            elide: Text.ElideRight
+                        }
+                        Rectangle {
+                            id: liveBadge
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: badgeRow.implicitWidth + 20
+                            height: badgeRow.implicitHeight + 10
+                            radius: height / 2
+                            color: Theme.liveFaint
+                            border.width: 1
+                            border.color: Theme.liveBorder
+                            Row {
+                                id: badgeRow
+                                anchors.centerIn: parent
+                                spacing: 6
+                                Rectangle {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 8
+                                    height: 8
+                                    radius: Sizes.radiusTag
+                                    color: Theme.live
+                                }
+                                Text {
+                                    textFormat: Text.PlainText
+                                    text: qsTr("Live")
+                                    color: Theme.liveText
+                                    font: Theme.font(11, true)
+                                }
+                            }
+                        }
+                    }
+
+                    GridView {
+                        id: channelGrid
+                        objectName: "channelGrid"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: header.bottom
+                        anchors.bottom: parent.bottom
+                        visible: !screen.selected
+                        // Cells are square; 12 points between them both ways.
+                        cellWidth: Math.floor(width / 5)
+                        cellHeight: cellWidth
+                        clip: true
+                        reuseItems: true
+                        cacheBuffer: cellHeight
+                        model: screen.selected ? null : controller.shownChannels
+                        keyNavigationEnabled: false
+                        delegate: Item {
+                            id: gridCell
+                            required property int index
+                            required property var name
+                            required property var streamIcon
+                            // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
+                            width: channelGrid.cellWidth // qmllint disable unqualified
+                            height: channelGrid.cellHeight // qmllint disable unqualified
+                            LiveChannelCard {
+                                anchors.fill: parent
+                                anchors.rightMargin: 12
+                                anchors.bottomMargin: 12
+                                index: gridCell.index
+                                name: gridCell.name
+                                streamIcon: gridCell.streamIcon
+                                // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
+                                selected: gridCell.index === controller.selectedPosition // qmllint disable unqualified
+                                onActivated: controller.activate(gridCell.index) // qmllint disable unqualified
+                            }
+                        }
+                    }
+
+                    ListView {
+                        id: channelList
+                        objectName: "channelList"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: header.bottom
+                        anchors.bottom: parent.bottom
+                        visible: screen.selected
+                        spacing: 8
+                        clip: true
+                        reuseItems: true
+                        model: screen.selected ? controller.shownChannels : null
+                        keyNavigationEnabled: false
+                        delegate: LiveChannelCard {
+                            // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
+                            width: channelList.width // qmllint disable unqualified
+                            height: 66
+                            row: true
+                            // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
+                            selected: index === controller.selectedPosition // qmllint disable unqualified
+                            onActivated: controller.activate(index) // qmllint disable unqualified
+                        }
+                    }
+                }
+            }
+
+            // The preview column: the player above, the guide below.
+            Item {
+                id: preview
+                objectName: "previewColumn"
+                visible: screen.selected
+                width: visible ? parts.partWidth : 0
+                height: parts.height
+
+                Rectangle {
+                    id: playerBox
+                    objectName: "playerBox"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: screen.fullScreen ? 0 : Sizes.w(1)
+                    height: screen.fullScreen ? parent.height : (parent.height - Sizes.w(3)) / 2
+                    color: Theme.videoBackground
+                    border.width: screen.fullScreen ? 0 : 1
+                    border.color: Theme.liveHighlight
+
+                    // Made anew on entering and leaving full-screen mode.
+                    Loader {
+                        id: playerLoader
+                        anchors.fill: parent
+                        anchors.margins: parent.border.width
+                        active: screen.selected
+                        sourceComponent: screen.fullScreen ? fullPage : previewPage
+                    }
+                }
+
+                Rectangle {
+                    id: guideBox
+                    objectName: "guideBox"
+                    visible: !screen.fullScreen
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: playerBox.bottom
+                    anchors.bottom: parent.bottom
+                    anchors.margins: Sizes.w(1)
+                    radius: Sizes.radiusBox
+                    color: Theme.glass
+                    border.width: 1
+                    border.color: Theme.guideOutline
+
+                    Item {
+                        id: guideHeader
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.margins: 12
+                        height: guideTitles.implicitHeight + 8
+                        BrowseIcon {
+                            id: calendar
+                            anchors.left: parent.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            size: 28
+                            name: "calendar"
+                            color: Theme.accentLight
+                        }
+                        Column {
+                            id: guideTitles
+                            anchors.left: calendar.right
+                            anchors.leftMargin: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            Text {
+                                textFormat: Text.PlainText
+                                text: qsTr("Program Guide")
+                                color: Theme.text
+                                font: Theme.font(13, true)
+                            }
+                            Text {
+                                visible: controller.selectedName.length > 0
+                                textFormat: Text.PlainText
+                                text: qsTr("Currently Watching")
+                                color: Theme.textDim
+                                font: Theme.font(10, false)
+                            }
+                        }
+                        Rectangle {
+                            objectName: "watchingPill"
+                            visible: controller.selectedName.length > 0
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: pillRow.implicitWidth + 20
+                            height: pillRow.implicitHeight + 10
+                            radius: height / 2
+                            color: Theme.liveFaint
+                            Row {
+                                id: pillRow
+                                anchors.centerIn: parent
+                                spacing: 6
+                                Rectangle {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 8
+                                    height: 8
+                                    radius: Sizes.radiusTag
+                                    color: Theme.live
+                                }
+                                Text {
+                                    readonly property string name: controller.selectedName
+                                    text: name.length > 12 ? name.substring(0, 12) + "..." : name
+                                    textFormat: Text.PlainText
+                                    color: Theme.text
+                                    font: Theme.font(10, true)
+                                }
+                            }
+                        }
+                    }
+
+                    CardEpgStream {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: guideHeader.bottom
+                        anchors.bottom: parent.bottom
+                        anchors.margins: 12
+                        streamId: controller.selectedStreamId
+                        hasStream: screen.selected
+                        redrawCount: controller.revision
+                    }
+                }
+            }
+        }
+    }
+
+    // The player view as the preview and as the full screen: the same page,
+    // made anew on entering and leaving full-screen mode.
+    component ChannelPlayer: StreamPlayerPage {
+        required property LiveChannelsController live
+        videoSurface: live.player
+        openingSurface: live.openingPlayer
+        channelName: live.selectedName
+        nextAction: live.goToNextChannel
+        previousAction: live.goToPreviousChannel
+        failed: live.failed
+    }
+    Component {
+        id: previewPage
+        // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
+        ChannelPlayer { live: controller; fullScreen: false } // qmllint disable unqualified
+    }
+    Component {
+        id: fullPage
+        // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
+        ChannelPlayer { live: controller; fullScreen: true } // qmllint disable unqualified
+    }
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "ui/shell/browsefiltermodel.h"
+#include "core/models/channellive.h"
+#include "core/state/authbloc.h"
+#include "core/state/channelsbloc.h"
+#include "core/state/favoritescubit.h"
+#include "core/state/videocubit.h"
+#include "player/mpvplayer.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace orvane {
+
+// The live channels screen's state and its channel switch. It owns the
+// preview player: a switch stops and releases the old one before the new one
+// is created, and the new one is handed to the view only once it has shown a
+// picture and plays, so the screen never holds two players. Picks that arrive
+// while a switch runs are dropped, not queued. Destroying the controller (the
+// screen closes) stops everything at once: no timer, wait or player is left.
+class LiveChannelsController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(orvane::ChannelsBloc *channels READ channels WRITE setChannels NOTIFY holdersChanged)
+    Q_PROPERTY(orvane::AuthBloc *auth READ auth WRITE setAuth NOTIFY holdersChanged)
+    Q_PROPERTY(orvane::VideoCubit *video READ video WRITE setVideo NOTIFY holdersChanged)
+    Q_PROPERTY(orvane::FavoritesCubit *favorites READ favorites WRITE setFavorites NOTIFY holdersChanged)
+    // The channels as shown: the holder's live list filtered by the search text.
+    Q_PROPERTY(orvane::BrowseFilterModel *shownChannels READ shownChannels CONSTANT)
+    // Stored lower-cased.
+    Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
+    // The preview player (its video surface); null while a switch runs.
+    Q_PROPERTY(orvane::MpvPlayer *player READ player NOTIFY changed)
+    // The switch's new player from its creation to the hand-over. The view
+    // draws it hidden under the connecting view, so libmpv decodes straight
+    // into the picture's render context instead of restarting its output
+    // (and waiting for the next key frame) at the hand-over.
+    Q_PROPERTY(orvane::MpvPlayer *openingPlayer READ openingPlayer NOTIFY openingPlayerChanged)
+    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool failed READ isFailed NOTIFY changed)
+    // Position in the shown list when the channel was picked; -1 for none.
+    Q_PROPERTY(int selectedPosition READ selectedPosition NOTIFY changed)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY changed)
+    // The selected channel's "name" as held ("null" when it came without one).
+    Q_PROPERTY(QString selectedName READ selectedName NOTIFY changed)
+    Q_PROPERTY(QString selectedStreamId READ selectedStreamId NOTIFY changed)
+    Q_PROPERTY(bool favorite READ isFavorite NOTIFY favoriteChanged)
+    // Counts the screen's state changes: every one redraws the guide panel.
+    Q_PROPERTY(int revision READ revision NOTIFY changed)
+public:
+    // The waits of a switch, shortened by tests.
+    struct Timings
+    {
+        int settleMs{150};
+        // Counted from the completed open.
+        int pictureTimeoutMs{6000};
+        int startDelayMs{300};
+        int openTimeoutMs{kOpenTimeoutMs};
+    };
+    using PlayerFactory = std::function<MpvPlayer *(QObject *parent)>;
+
+    explicit LiveChannelsController(QObject *parent = nullptr);
+    ~LiveChannelsController() override;
+
+    [[nodiscard]] ChannelsBloc *channels() const { return m_channels; }
+    void setChannels(ChannelsBloc *channels);
+    [[nodiscard]] AuthBloc *auth() const { return m_auth; }
+    void setAuth(AuthBloc *auth);
+    [[nodiscard]] VideoCubit *video() const { return m_video; }
+    void setVideo(VideoCubit *video);
+    [[nodiscard]] FavoritesCubit *favorites() const { return m_favorites; }
+    void setFavorites(FavoritesCubit *favorites);
+    [[nodiscard]] BrowseFilterModel *shownChannels() const { return m_shown; }
+
+    [[nodiscard]] QString searchText() const { return m_searchText; }
+    [[nodiscard]] MpvPlayer *player() const { return m_player; }
+    [[nodiscard]] MpvPlayer *openingPlayer() const { return m_pending; }
+    [[nodiscard]] bool isBusy() const { return m_busy; }
+    [[nodiscard]] bool isFailed() const { return m_failed; }
+    [[nodiscard]] int selectedPosition() const { return m_position; }
+    [[nodiscard]] bool hasSelection() const { return m_channel.has_value(); }
+    [[nodiscard]] QString selectedName() const;
+    [[nodiscard]] QString selectedStreamId() const;
+    [[nodiscard]] bool isFavorite() const { return m_favorite; }
+    [[nodiscard]] int revision() const { return m_revision; }
+
+    void setTimings(const Timings &timings) { m_timings = timings; }
+    // What new instances start with (tests of whole screens shorten them).
+    static void setDefaultTimings(const Timings &timings);
+    [[nodiscard]] static Timings defaultTimings();
+    [[nodiscard]] const Timings &timings() const { return m_timings; }
+    void setPlayerFactory(PlayerFactory factory) { m_factory = std::move(factory); }
+    // Players of this screen alive now (the preview and one being opened).
+    [[nodiscard]] int livePlayers() const { return m_livePlayers; }
+    // Whether one of the switch's waits is running.
+    [[nodiscard]] bool isWaiting() const { return m_timer.isActive(); }
+
+    // The screen opens: the live channels of the category (GetLiveChannelsEvent).
+    Q_INVOKABLE void load(const QString &categoryId);
+    // A card of the shown list was activated (click, Enter, Select).
+    Q_INVOKABLE void activate(int position);
+    Q_INVOKABLE void goToNextChannel();
+    Q_INVOKABLE void goToPreviousChannel();
+    Q_INVOKABLE void search(const QString &text);
+    Q_INVOKABLE void toggleFavorite();
+    // Back: true when it only left full-screen mode; false when the screen
+    // should go, in which case the players are already stopped and released.
+    Q_INVOKABLE bool back();
+    // The screen goes by other means: stop and release everything now.
+    Q_INVOKABLE void close();
+
+Q_SIGNALS:
+    void holdersChanged();
+    void searchTextChanged();
+    void changed();
+    void openingPlayerChanged();
+    void busyChanged();
+    void favoriteChanged();
+    // A switch ended: with the new player handed over, or failed.
+    void switchFinished(bool ok);
+    // The switch's new player decoded its first picture (benchmarks).
+    void pictureArrived();
+
+private:
+    enum class Step { Idle, Settling, Opening, WaitingPicture, Starting };
+
+    void selectChannel(const ChannelLive &channel, int position);
+    void onSettled();
+    void onOpened(bool ok, const QString &error);
+    void onPictureCheck();
+    void onOpenTimeout();
+    void onPictureTimeout();
+    void onStart();
+    void failSwitch();
+    void endSwitch(bool ok);
+    void disposePending();
+    // The player being opened, drawn under the connecting view: every change
+    // of it is announced here.
+    void setPending(MpvPlayer *player);
+    void disposePlayer(MpvPlayer *&player);
+    void setBusy(bool busy);
+    void publish();
+    void updateFavorite();
+    [[nodiscard]] std::optional<int> shownPosition(int step) const;
+
+    QPointer<ChannelsBloc> m_channels;
+    QPointer<AuthBloc> m_auth;
+    QPointer<VideoCubit> m_video;
+    QPointer<FavoritesCubit> m_favorites;
+    QMetaObject::Connection m_favoritesConnection;
+    BrowseFilterModel *m_shown;
+
+    Timings m_timings;
+    PlayerFactory m_factory;
+    QTimer m_timer; // the one wait of the switch running now
+    Step m_step{Step::Idle};
+    QString m_address;
+    MpvPlayer *m_pending{nullptr};
+    MpvPlayer *m_player{nullptr};
+    int m_livePlayers{0};
+    bool m_closed{false};
+
+    QString m_searchText;
+    bool m_busy{false};
+    bool m_failed{false};
+    int m_position{-1};
+    std::optional<ChannelLive> m_channel;
+    bool m_favorite{false};
+    int m_revision{0};
+};
+
+} // namespace orvane

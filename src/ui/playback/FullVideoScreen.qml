@@ -1,0 +1,152 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Orvane.Shell
+import Orvane.Playback
+import Orvane.Player
+
+// A movie, episode or channel on the whole screen with the controls overlay.
+// Pushed with its four inputs; hands back [position, duration] in whole
+// seconds when it closes (nothing for a live stream or an unknown length).
+Rectangle {
+    id: screen
+    objectName: "fullVideoScreen"
+
+    required property string address
+    required property string title
+    required property bool live
+    required property real startPosition
+
+    // The controller and its player, for tests and benchmarks.
+    readonly property alias controller: controller
+    readonly property alias videoItem: video
+
+    color: Theme.videoBackground
+
+    FullVideoController {
+        id: controller
+        address: screen.address
+        live: screen.live
+        startPosition: screen.startPosition
+        pictureTimeoutMs: PlayerTimings.pictureTimeoutMs
+        onCloseRequested: (result) => Navigator.pop(result)
+    }
+
+    // Back never leaves directly: it runs the close, which hands the result over.
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
+            controller.handleClose()
+            event.accepted = true
+        }
+    }
+
+    // Present from the start, under the status views, so the player renders
+    // into it from the first picture on.
+    MpvVideoItem {
+        id: video
+        objectName: "fullVideoSurface"
+        player: controller.player
+        fillMode: MpvVideoItem.Stretch
+        readonly property real boxWidth: Math.min(screen.width, screen.height * controller.aspectRatio)
+        width: boxWidth
+        height: boxWidth / controller.aspectRatio
+        anchors.centerIn: parent
+    }
+
+    Rectangle {
+        id: connectingView
+        objectName: "connectingView"
+        anchors.fill: parent
+        color: Theme.videoBackground
+        visible: controller.status === FullVideoController.Connecting
+        Column {
+            anchors.centerIn: parent
+            spacing: Sizes.h(2)
+            BusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 36
+                height: 36
+                running: connectingView.visible
+                palette.dark: Theme.live
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
+                text: qsTr("Connecting...")
+                color: Theme.text
+                font: Theme.headlineSmall
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, screen.width * 0.8)
+                text: screen.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Theme.textDim
+                font: Theme.bodyMedium
+                visible: screen.title.length > 0
+            }
+        }
+    }
+
+    Rectangle {
+        id: failedView
+        objectName: "failedView"
+        anchors.fill: parent
+        color: Theme.videoBackground
+        visible: controller.status === FullVideoController.Failed
+        Column {
+            anchors.centerIn: parent
+            spacing: Sizes.h(2)
+            BrowseIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "warning"
+                color: Theme.live
+                size: Sizes.sp(48)
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
+                text: qsTr("Failed To Open Stream")
+                color: Theme.text
+                font: Theme.headlineSmall
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, screen.width * 0.8)
+                text: screen.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Theme.textDim
+                font: Theme.bodyMedium
+                visible: screen.title.length > 0
+            }
+        }
+    }
+
+    // Made once the stream plays or has failed, and kept until the screen goes.
+    Loader {
+        id: overlayLoader
+        anchors.fill: parent
+        active: false
+        focus: true
+        sourceComponent: PlayerMovieControls {
+            // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
+            player: controller.player // qmllint disable unqualified
+            onCloseRequested: controller.handleClose() // qmllint disable unqualified
+            onAspectRequested: controller.changeFrame() // qmllint disable unqualified
+            onLeaveRequested: controller.leave() // qmllint disable unqualified
+        }
+    }
+    Connections {
+        target: controller
+        function onStatusChanged() {
+            if (controller.status !== FullVideoController.Connecting)
+                overlayLoader.active = true
+        }
+    }
+
+    Component.onCompleted: {
+        screen.forceActiveFocus()
+        controller.start()
+    }
+}

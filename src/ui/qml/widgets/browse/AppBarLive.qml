@@ -1,8 +1,0 @@
-import QtQuick
-import Orvane
-
-// The live section's top bar: the search is always offered.
-AppBarSection {
-    sectionPicture: "qrc:/assets/images/live-stream.png"
-    searchAlways: true
-}

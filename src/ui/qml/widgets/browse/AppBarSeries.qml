@@ -1,7 +1,0 @@
-import QtQuick
-import Orvane
-
-// The series section's top bar: a search button only with a search action.
-AppBarSection {
-    sectionPicture: "qrc:/assets/images/clapperboard.png"
-}

@@ -1,9 +1,0 @@
-import QtQuick
-import Orvane
-
-AppBarLibrary {
-    objectName: "AppBarCatchUp"
-    title: qsTr("Catch Up")
-    iconName: "refresh"
-    clearable: true
-}

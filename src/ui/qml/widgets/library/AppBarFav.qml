@@ -1,8 +1,0 @@
-import QtQuick
-import Orvane
-
-AppBarLibrary {
-    objectName: "AppBarFav"
-    title: qsTr("Favourites")
-    iconName: "heart"
-}

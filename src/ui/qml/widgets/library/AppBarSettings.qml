@@ -1,8 +1,0 @@
-import QtQuick
-import Orvane
-
-AppBarLibrary {
-    objectName: "AppBarSettings"
-    title: qsTr("Settings")
-    iconName: "gear"
-}

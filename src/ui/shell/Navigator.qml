@@ -1,0 +1,103 @@
+pragma Singleton
+import QtQuick
+import QtQuick.Controls.Basic
+
+// Route names, replacing, clearing the history, and pushing a screen that hands
+// a result back when it closes (Navigator.pop(result)).
+QtObject {
+    id: nav
+    property StackView stack: null
+    readonly property int depth: stack ? stack.depth : 0
+    readonly property Item currentScreen: stack ? stack.currentItem : null
+
+    // Route name → Component of the screen, handed over by the window's route
+    // table (the app module, the one place that knows every feature). The table
+    // compiles its screens on the engine's loader thread after the first one is
+    // up; a route asked for before that is carried out once it is ready.
+    property var routes: ({})
+    property bool routesReady: false
+    property var _waiting: null
+    property var _resultHandlers: []
+
+    function hasRoute(name) { return routes[name] !== undefined }
+    function _component(name) {
+        const component = routes[name]
+        if (component === undefined) {
+            console.warn("Unknown route", name)
+            return null
+        }
+        return component
+    }
+    // Adds routes to the table; the last route asked for early runs now.
+    function addRoutes(table, complete) {
+        const merged = Object.assign({}, routes)
+        for (const name in table)
+            merged[name] = table[name]
+        routes = merged
+        if (complete)
+            routesReady = true
+        const waiting = _waiting
+        _waiting = null
+        if (waiting && (routesReady || hasRoute(waiting.name)))
+            waiting.run()
+    }
+    function _whenRouted(name, run) {
+        if (hasRoute(name) || routesReady)
+            return run()
+        _waiting = { name: name, run: run }
+        return null
+    }
+
+    function goNamed(name, properties) {
+        return _whenRouted(name, function() {
+            const component = nav._component(name)
+            return component ? nav.stack.push(component, properties || {}) : null
+        })
+    }
+    function replaceNamed(name, properties) {
+        return _whenRouted(name, function() {
+            const component = nav._component(name)
+            return component ? nav.stack.replace(component, properties || {}) : null
+        })
+    }
+    function clearAndGo(name) {
+        const target = name || "/"
+        return _whenRouted(target, function() {
+            nav._resultHandlers = []
+            const component = nav._component(target)
+            if (!component)
+                return null
+            nav.stack.clear(StackView.Immediate)
+            return nav.stack.push(component, {}, StackView.Immediate)
+        })
+    }
+    // component: the screen's Component; onResult(result) runs when it closes.
+    function push(component, properties, onResult) {
+        const item = stack.push(component, properties || {})
+        if (item && onResult)
+            _resultHandlers.push({ item: item, handler: onResult })
+        return item
+    }
+    // Closes the current screen; its opener receives result (undefined for none).
+    function pop(result) {
+        if (!stack || stack.depth <= 1)
+            return false
+        const item = stack.currentItem
+        stack.pop()
+        // The screen below gets the keys back, on the control it remembers
+        // (the tile or button that opened the closed screen).
+        const below = stack.currentItem
+        if (below && !below.activeFocus)
+            below.forceActiveFocus()
+        for (let i = 0; i < _resultHandlers.length; ++i) {
+            if (_resultHandlers[i].item === item) {
+                const handler = _resultHandlers[i].handler
+                _resultHandlers.splice(i, 1)
+                handler(result)
+                break
+            }
+        }
+        return true
+    }
+    function back() { return pop(undefined) }
+}
