@@ -1,9 +1,12 @@
 #include "core/guide/guidestore.h"
 
+#include "core/util/largeblocks.h"
+
 #include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace orvane {
 
@@ -291,6 +294,33 @@ void GuideBuilder::setCatalogue(const QList<std::pair<QString, QString>> &stream
     m_lastChannel = -1;
 }
 
+void GuideBuilder::reserveFor(qint64 xmlBytes)
+{
+    // About what the generated and real guides come to: a programme per 360
+    // bytes of XML, its texts stored once in under a third of them.
+    constexpr qint64 kMaxReserve = 512LL * 1024 * 1024;
+    const qint64 texts = std::min(kMaxReserve, xmlBytes / 3);
+    const qint64 entries = std::min(kMaxReserve, xmlBytes / 360 + 1) ;
+    if (m_block.isEmpty())
+        m_block = QByteArray(kFirstText, '\0');
+    if (m_block.capacity() < texts) {
+        m_block.reserve(texts);
+        adviseLargeBlock(m_block.data(), size_t(m_block.capacity()));
+    }
+    // Half full at about one distinct text per 600 bytes of XML: no rehash on the way.
+    size_t slots = 1 << 16;
+    while (slots < size_t(std::min(kMaxReserve, xmlBytes / 300)))
+        slots *= 2;
+    if (m_table.size() < slots) {
+        if (m_tableUsed == 0)
+            m_table.assign(slots, Slot{0, 0});
+    }
+    if (qint64(m_entries.capacity()) < entries) {
+        m_entries.reserve(size_t(entries));
+        adviseLargeBlock(m_entries.data(), m_entries.capacity() * sizeof(Raw));
+    }
+}
+
 int GuideBuilder::channelFor(std::string_view rawId)
 {
     // Guides list a channel's programmes together: most calls repeat the last id.
@@ -331,7 +361,7 @@ void GuideBuilder::add(int channel, qint64 start, qint64 stop, std::string_view 
 
 qint64 GuideBuilder::heldBytes() const
 {
-    return m_block.size() + qint64(m_entries.capacity() * sizeof(Raw)) + qint64(m_table.size() * sizeof(quint32));
+    return m_block.size() + qint64(m_entries.capacity() * sizeof(Raw)) + qint64(m_table.size() * sizeof(Slot));
 }
 
 quint32 GuideBuilder::intern(std::string_view text)
@@ -341,19 +371,20 @@ quint32 GuideBuilder::intern(std::string_view text)
     if (m_block.isEmpty())
         m_block = QByteArray(kFirstText, '\0');
     if (m_table.empty())
-        m_table.assign(1 << 16, 0);
+        m_table.assign(1 << 16, Slot{0, 0});
     const size_t mask = m_table.size() - 1;
-    size_t slot = qHash(QByteArrayView(text.data(), qsizetype(text.size()))) & mask;
+    const auto hash = quint32(std::hash<std::string_view>{}(text));
+    size_t slot = hash & mask;
     const auto *data = reinterpret_cast<const uchar *>(m_block.constData());
-    while (const quint32 offset = m_table[slot]) {
-        if (readText(data, quint64(m_block.size()), offset) == text)
+    while (const quint32 offset = m_table[slot].offset) {
+        if (m_table[slot].hash == hash && readText(data, quint64(m_block.size()), offset) == text)
             return offset;
         slot = (slot + 1) & mask;
     }
     const auto offset = quint32(m_block.size());
     appendVarint(m_block, quint32(text.size()));
     m_block.append(text.data(), qsizetype(text.size()));
-    m_table[slot] = offset;
+    m_table[slot] = Slot{offset, hash};
     if (++m_tableUsed * 2 > qsizetype(m_table.size()))
         growTable();
     return offset;
@@ -361,18 +392,16 @@ quint32 GuideBuilder::intern(std::string_view text)
 
 void GuideBuilder::growTable()
 {
-    std::vector<quint32> old(m_table.size() * 2, 0);
+    std::vector<Slot> old(m_table.size() * 2, Slot{0, 0});
     old.swap(m_table);
     const size_t mask = m_table.size() - 1;
-    const auto *data = reinterpret_cast<const uchar *>(m_block.constData());
-    for (const quint32 offset : old) {
-        if (!offset)
+    for (const Slot &s : old) {
+        if (!s.offset)
             continue;
-        const std::string_view text = readText(data, quint64(m_block.size()), offset);
-        size_t slot = qHash(QByteArrayView(text.data(), qsizetype(text.size()))) & mask;
-        while (m_table[slot])
+        size_t slot = s.hash & mask;
+        while (m_table[slot].offset)
             slot = (slot + 1) & mask;
-        m_table[slot] = offset;
+        m_table[slot] = s;
     }
 }
 
@@ -387,7 +416,7 @@ QByteArray GuideBuilder::finish(qint64 fetchedAt, quint64 accountKey)
         const QByteArray utf8 = streamId.toUtf8();
         streams.emplace_back(intern({utf8.constData(), size_t(utf8.size())}), quint32(channel));
     }
-    std::vector<quint32>().swap(m_table);
+    std::vector<Slot>().swap(m_table);
     const quint64 textEnd = quint64(m_block.size());
 
     // The order read is kept among programmes that start together: the first wins.
@@ -438,10 +467,12 @@ QByteArray GuideBuilder::finish(qint64 fetchedAt, quint64 accountKey)
     alignTo8(m_block);
     h.channelOffset = quint64(m_block.size());
     size_t at = 0;
+    std::vector<quint32> counts(m_channelIds.size(), 0);
     for (quint32 c = 0; c < m_channelIds.size(); ++c) {
         const size_t first = at;
         while (at < m_entries.size() && m_entries[at].channel == c)
             ++at;
+        counts[c] = quint32(at - first);
         appendRaw(m_block, m_channelIds[c]);
         appendRaw(m_block, quint32(first));
         appendRaw(m_block, quint32(at - first));
@@ -453,10 +484,16 @@ QByteArray GuideBuilder::finish(qint64 fetchedAt, quint64 accountKey)
     std::vector<Raw>().swap(m_entries);
     alignTo8(m_block);
     h.streamOffset = quint64(m_block.size());
+    // A stream whose channel got no programme has no guide at all.
+    quint32 streamCount = 0;
     for (const auto &[text, channel] : streams) {
+        if (counts[channel] == 0)
+            continue;
         appendRaw(m_block, text);
         appendRaw(m_block, channel);
+        ++streamCount;
     }
+    h.streamCount = streamCount;
     h.totalSize = quint64(m_block.size());
     std::memcpy(m_block.data(), &h, sizeof h);
 

@@ -109,6 +109,10 @@ public:
     // read is kept (under its own id, with no streams).
     void setCatalogue(const QList<std::pair<QString, QString>> &streamAndGuideIds);
     [[nodiscard]] bool restrictedToCatalogue() const { return m_restricted; }
+    // Room for the guide of an XMLTV document of about xmlBytes, taken at
+    // once: growing by steps copies what is there each time, and page by page
+    // costs a fault per 4 KiB (large blocks are backed by 2 MiB pages instead).
+    void reserveFor(qint64 xmlBytes);
 
     // The channel for a programme's channel attribute as read (UTF-8), or -1
     // when the catalogue does not have it. Cheap for a run of the same id.
@@ -138,7 +142,13 @@ private:
         quint32 channel, start, stop, title, description, category;
     };
     QByteArray m_block;                      // header room, then texts
-    std::vector<quint32> m_table;            // open addressing: text offsets, 0 free
+    // Open addressing: text offset (0: free) and the text's hash, so that a
+    // probe rarely has to read the text itself from far away in the block.
+    struct Slot
+    {
+        quint32 offset, hash;
+    };
+    std::vector<Slot> m_table;
     qsizetype m_tableUsed{0};
     std::vector<Raw> m_entries;
     std::vector<quint32> m_channelIds;       // text offset of each channel's id

@@ -93,6 +93,10 @@ std::optional<qint64> parseXmltvTime(std::string_view text, const QTimeZone &zon
     return naive - offset;
 }
 
+namespace {
+void XMLCALL onCharacters(void *user, const XML_Char *s, int len);
+} // namespace
+
 struct XmltvReader::Parsing
 {
     XML_Parser parser{nullptr};
@@ -177,13 +181,19 @@ struct XmltvReader::Parsing
                 hasCategory = true;
             }
             captureDepth = depth;
+            // Text is reported only while one is taken: the layout between
+            // elements is most of what a guide's text events would be.
+            if (capture)
+                XML_SetCharacterDataHandler(parser, onCharacters);
         }
     }
 
     void endElement()
     {
-        if (capture && depth == captureDepth)
+        if (capture && depth == captureDepth) {
             capture = nullptr;
+            XML_SetCharacterDataHandler(parser, nullptr);
+        }
         if (depth == 2 && inProgramme) {
             inProgramme = false;
             if (channel < 0)
@@ -240,7 +250,6 @@ XmltvReader::XmltvReader(GuideBuilder *builder, QTimeZone zone, QByteArray conte
     m_p->parser = XML_ParserCreate(nullptr);
     XML_SetUserData(m_p->parser, m_p.get());
     XML_SetElementHandler(m_p->parser, onStart, onEnd);
-    XML_SetCharacterDataHandler(m_p->parser, onCharacters);
     XML_SetEntityDeclHandler(m_p->parser, onEntityDeclaration);
     // No external DTD or parameter entity is ever read (expat fetches nothing
     // by itself; this also keeps it from parsing them).
@@ -292,8 +301,8 @@ bool XmltvReader::feed(const char *data, qint64 size)
 bool XmltvReader::parse(const char *data, qint64 size, bool last)
 {
     m_xmlBytes += size;
-    if (m_xmlBytes > kMaxXmlBytes) {
-        stop(Outcome::Refused, QStringLiteral("the guide is larger than %1 bytes").arg(kMaxXmlBytes));
+    if (m_xmlBytes > m_maxXmlBytes) {
+        stop(Outcome::Refused, QStringLiteral("the guide is larger than %1 bytes").arg(m_maxXmlBytes));
         return false;
     }
     if (XML_Parse(m_p->parser, data, int(size), last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK)

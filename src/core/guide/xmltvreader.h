@@ -49,8 +49,10 @@ public:
     [[nodiscard]] QString problem() const { return m_problem; }
     [[nodiscard]] qint64 xmlBytes() const { return m_xmlBytes; }
 
-    // Most bytes of XML read (after inflating) before the guide counts as too large.
+    // Most bytes of XML read (after inflating) before the guide counts as too
+    // large: a body that never ends stops there, compressed or not.
     static constexpr qint64 kMaxXmlBytes = 1024LL * 1024 * 1024;
+    void setMaxXmlBytes(qint64 bytes) { m_maxXmlBytes = bytes; }
 
     struct Parsing; // expat's callbacks' view of the reader
 
@@ -64,6 +66,7 @@ private:
     bool m_started{false};
     bool m_gzip{false};
     qint64 m_xmlBytes{0};
+    qint64 m_maxXmlBytes{kMaxXmlBytes};
     Outcome m_outcome{Outcome::Reading};
     QString m_problem;
 };
