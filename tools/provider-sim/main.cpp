@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption generateGuide(u"generate-guide"_s,
         u"xmltv.php serves a generated guide of CHANNELS channels over DAYS days from yesterday, "
         "written as --generate-guide CHANNELS DAYS (ids gen.<stream id> as --generate makes them, "
-        "some in other letter case, every 20th unknown). Without it: the catalogue's own guide ids, two days."_s,
+        "some in other letter case, every 20th unknown). Without it: the catalogue's own guide ids, three days from yesterday."_s,
         u"CHANNELS"_s);
     const QCommandLineOption guideGzip(u"guide-gzip"_s,
         u"Serve xmltv.php compressed: \"file\" (a gzip body, no Content-Encoding) or \"encoding\" "

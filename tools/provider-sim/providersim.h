@@ -55,7 +55,7 @@ public:
     void setCatalogue(const QJsonObject &catalogue);
     void generate(int n);                               // n movies, n series, n live channels over categories
     // The guide xmltv.php serves. By default: the catalogue's guide ids plus one id no
-    // catalogue knows, two days from yesterday. setGeneratedGuide(CHANNELS, DAYS) serves
+    // catalogue knows, three days from yesterday. setGeneratedGuide(CHANNELS, DAYS) serves
     // generatedGuideChannelIds(CHANNELS) instead (CHANNELS < 0: back to the default).
     void setGeneratedGuide(int channels, int days);
     // File: the body is a gzip file (as providers serve "xmltv.php" saved as .gz, no
@@ -119,7 +119,7 @@ private:
     QString m_password{QStringLiteral("demo")};
     QUrl m_movedTo;
     int m_guideChannels{-1};
-    int m_guideDays{2};
+    int m_guideDays{3};
     GuideGzip m_guideGzip{GuideGzip::None};
     mutable QByteArray m_guide; // made on first request
     QHash<QString, Fault> m_faults;

@@ -94,6 +94,11 @@ Downloaded finishDownload(const std::shared_ptr<GuideSink> &sink, const HttpResp
         out.problem = QStringLiteral("the provider has no guide (HTTP 404)");
         return out;
     }
+    if (response.tooLarge) {
+        // A body without end: refused whole, however much of it read well.
+        out.problem = response.error;
+        return out;
+    }
     if (!reader) {
         out.problem = response.status == 0 ? response.error : QStringLiteral("HTTP status %1").arg(response.status);
         return out;
