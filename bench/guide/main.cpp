@@ -34,7 +34,9 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#ifdef ORVANE_BENCH_LIBXML2
 #include <libxml/xmlreader.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -126,6 +128,7 @@ bool readWithQt(QFile &file, GuideBuilder &builder)
     return true;
 }
 
+#ifdef ORVANE_BENCH_LIBXML2
 int readFromFile(void *context, char *buffer, int len)
 {
     return int(static_cast<QFile *>(context)->read(buffer, std::min<qint64>(len, kPiece)));
@@ -189,6 +192,8 @@ bool readWithLibxml2(QFile &file, GuideBuilder &builder)
     return result == 0;
 }
 
+#endif
+
 std::shared_ptr<const Guide> parseFile(const QString &path, const QString &readerName)
 {
     QFile file(path);
@@ -206,7 +211,12 @@ std::shared_ptr<const Guide> parseFile(const QString &path, const QString &reade
     if (readerName == u"qt") {
         ok = readWithQt(file, builder);
     } else if (readerName == u"libxml2") {
+#ifdef ORVANE_BENCH_LIBXML2
         ok = readWithLibxml2(file, builder);
+#else
+        std::fprintf(stderr, "built without libxml2\n");
+        ok = false;
+#endif
     } else {
         XmltvReader reader(&builder);
         std::vector<char> piece(kPiece);
@@ -310,8 +320,9 @@ int uiStall(int runs, int channels, int days, bool gzip)
     LocaleApi().saveUser(*account);
     IpTvApi api;
     GuideBloc bloc(&api, dir.path());
-    std::vector<double> cpus, gaps;
-    for (int run = 0; run <= runs; ++run) {
+    // One download from refresh() to the end of the update; with a 1 ms
+    // precise timer ticking on the UI thread, the longest gap between ticks.
+    const auto loadOnce = [&](bool withTimer, double *cpuMs, double *gapMs, double *wallMs) {
         QEventLoop settle;
         QTimer::singleShot(500, &settle, &QEventLoop::quit);
         settle.exec();
@@ -320,8 +331,12 @@ int uiStall(int runs, int channels, int days, bool gzip)
         QTimer timer;
         timer.setInterval(1);
         timer.setTimerType(Qt::PreciseTimer);
+        qint64 longestAt = 0;
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            longest = std::max(longest, tick.nsecsElapsed());
+            if (tick.nsecsElapsed() > longest) {
+                longest = tick.nsecsElapsed();
+                longestAt = load.elapsed();
+            }
             tick.restart();
         });
         QEventLoop loop;
@@ -332,26 +347,40 @@ int uiStall(int runs, int channels, int days, bool gzip)
                 loop.quit();
             }
         });
-        timer.start();
-        tick.start();
+        if (withTimer) {
+            timer.start();
+            tick.start();
+        }
         load.start();
         const qint64 cpuStart = threadCpuNs();
         bloc.refresh();
         loop.exec();
         QObject::disconnect(connection);
-        longest = std::max(longest, tick.nsecsElapsed());
-        timer.stop();
-        const double cpu = double(cpuEnd - cpuStart) / 1e6;
-        const double gap = double(longest) / 1e6;
-        // The first run warms the simulator (it makes the guide on its first request).
-        if (run > 0) {
-            cpus.push_back(cpu);
-            gaps.push_back(gap);
-        }
-        std::printf("%sui-thread-cpu-ms %.1f longest-gap-ms %.1f (state %d, %lld programmes, %lld bytes, %lld ms)\n",
-                    run == 0 ? "warm-up " : "", cpu, gap, int(bloc.state()),
+        if (withTimer)
+            longest = std::max(longest, tick.nsecsElapsed());
+        *cpuMs = double(cpuEnd - cpuStart) / 1e6;
+        *gapMs = double(longest) / 1e6;
+        *wallMs = double(load.nsecsElapsed()) / 1e6;
+        if (withTimer && qEnvironmentVariableIsSet("ORVANE_BENCH_VERBOSE"))
+            std::fprintf(stderr, "longest gap ended %lld ms after the request\n", static_cast<long long>(longestAt));
+    };
+    // The simulator makes its guide on the first request.
+    double cpu = 0, gap = 0, wall = 0, cpuTimed = 0, wallTimed = 0;
+    loadOnce(false, &cpu, &gap, &wall);
+    std::vector<double> cpus, gaps;
+    for (int run = 0; run < runs; ++run) {
+        // The timer's own ticks (about 1000 a second, each some microseconds of
+        // UI-thread work) would count against the download, so the CPU time
+        // comes from a download without it, the gap from one with it.
+        loadOnce(false, &cpu, &gap, &wall);
+        loadOnce(true, &cpuTimed, &gap, &wallTimed);
+        cpus.push_back(cpu);
+        gaps.push_back(gap);
+        std::printf("ui-thread-cpu-ms %.1f longest-gap-ms %.1f (state %d, %lld programmes, %lld bytes; downloads of "
+                    "%.0f and %.0f ms; %.1f ms UI-thread CPU with the timer)\n",
+                    cpu, gap, int(bloc.state()),
                     static_cast<long long>(bloc.guide() ? bloc.guide()->programmeCount() : 0),
-                    static_cast<long long>(bloc.receivedBytes()), static_cast<long long>(load.elapsed()));
+                    static_cast<long long>(bloc.receivedBytes()), wall, wallTimed, cpuTimed);
         std::fflush(stdout);
     }
     std::printf("median ui-thread-cpu-ms %.1f longest-gap-ms %.1f\n", median(cpus), median(gaps));

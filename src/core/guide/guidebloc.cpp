@@ -54,8 +54,10 @@ public:
     {
         m_status = status;
         m_total->store(length);
-        if (status >= 200 && status < 300)
+        if (status >= 200 && status < 300) {
             m_reader = std::make_unique<XmltvReader>(&m_builder, m_zone, contentEncoding);
+            m_reader->setExpectedSize(length);
+        }
     }
 
     bool write(const char *data, qint64 size) override
@@ -201,8 +203,8 @@ GuideProgramme fromShortGuide(const EpgModel &e, const QString &streamId)
         return p;
     p.title = decodeGuideText(e.title);
     p.description = decodeGuideText(e.description);
-    p.start = QDateTime::fromSecsSinceEpoch(start);
-    p.stop = QDateTime::fromSecsSinceEpoch(stop);
+    p.start = QDateTime::fromSecsSinceEpoch(start, Qt::UTC);
+    p.stop = QDateTime::fromSecsSinceEpoch(stop, Qt::UTC);
     p.streamId = streamId;
     return p;
 }

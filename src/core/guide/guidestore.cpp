@@ -266,8 +266,10 @@ GuideProgramme Guide::programme(const Entry &entry, const QString &streamId) con
     p.title = text(entry.title);
     p.description = text(entry.description);
     p.category = text(entry.category);
-    p.start = QDateTime::fromSecsSinceEpoch(entry.start);
-    p.stop = QDateTime::fromSecsSinceEpoch(entry.stop);
+    // Absolute times kept in UTC: a local time would look up the zone's rules
+    // for each one; the interface shows them in local time as it formats them.
+    p.start = QDateTime::fromSecsSinceEpoch(entry.start, Qt::UTC);
+    p.stop = QDateTime::fromSecsSinceEpoch(entry.stop, Qt::UTC);
     p.streamId = streamId;
     return p;
 }

@@ -286,6 +286,9 @@ bool XmltvReader::feed(const char *data, qint64 size)
         // Trust the bytes over the header: a body announced as compressed that
         // starts like XML is read as XML.
         m_gzip = gzipMagic || (announced && first != '<' && !isSpace(char(first)) && first != 0xef);
+        // A compressed guide is about eight times larger as XML.
+        if (m_expectedSize > 0)
+            m_p->builder->reserveFor(std::min(m_maxXmlBytes, m_expectedSize * (m_gzip ? 8 : 1)));
         if (m_gzip) {
             // 15 + 32: gzip or zlib, told by the header.
             m_p->zReady = inflateInit2(&m_p->z, 15 + 32) == Z_OK;

@@ -39,6 +39,9 @@ public:
     XmltvReader(const XmltvReader &) = delete;
     XmltvReader &operator=(const XmltvReader &) = delete;
 
+    // The body's announced length: the store takes room for what it will
+    // hold once, when the first bytes tell whether it is compressed.
+    void setExpectedSize(qint64 bodyBytes) { m_expectedSize = bodyBytes; }
     // One piece of the body; false once reading has stopped (see outcome()).
     bool feed(const char *data, qint64 size);
     // The body has ended; gives the final outcome.
@@ -66,6 +69,7 @@ private:
     bool m_started{false};
     bool m_gzip{false};
     qint64 m_xmlBytes{0};
+    qint64 m_expectedSize{0};
     qint64 m_maxXmlBytes{kMaxXmlBytes};
     Outcome m_outcome{Outcome::Reading};
     QString m_problem;
