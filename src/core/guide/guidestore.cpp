@@ -355,9 +355,18 @@ void GuideBuilder::add(int channel, qint64 start, qint64 stop, std::string_view 
     raw.channel = quint32(channel);
     raw.start = quint32(start);
     raw.stop = stop < 0 ? 0 : quint32(stop);
-    raw.title = intern(title.substr(0, kMaxText));
-    raw.description = intern(description.substr(0, kMaxText));
-    raw.category = intern(category.substr(0, kMaxText));
+    // Cut at a character's start, never inside one.
+    const auto cut = [](std::string_view text) {
+        if (text.size() <= size_t(kMaxText))
+            return text;
+        size_t end = size_t(kMaxText);
+        while (end > 0 && (uchar(text[end]) & 0xc0) == 0x80)
+            --end;
+        return text.substr(0, end);
+    };
+    raw.title = intern(cut(title));
+    raw.description = intern(cut(description));
+    raw.category = intern(cut(category));
     m_entries.push_back(raw);
 }
 

@@ -106,6 +106,18 @@ private Q_SLOTS:
         QCOMPARE(p.streamId, QStringLiteral("101"));
     }
 
+    // A text past the limit is cut at a character's start.
+    void longTextsAreCut()
+    {
+        GuideBuilder builder;
+        const int channel = builder.channelFor("news");
+        const QByteArray long_ = QStringLiteral("é").repeated(3000).toUtf8(); // 6000 bytes
+        builder.add(channel, kT, kT + 60, sv("T"), {long_.constData(), size_t(long_.size())}, {});
+        const auto guide = Guide::fromBlock(builder.finish(0, 0));
+        const QString text = guide->text(guide->programmesOf(0)[0].description);
+        QCOMPARE(text, QStringLiteral("é").repeated(GuideBuilder::kMaxText / 2));
+    }
+
     void cacheRoundTrip()
     {
         QTemporaryDir dir;
