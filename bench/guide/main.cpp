@@ -1,5 +1,5 @@
 // orvane-bench-guide parse FILE [expat|qt|libxml2]
-//   Reads an XMLTV file from disk in 64 KB pieces, as the network hands them
+//   Reads an XMLTV file (gzip too, with expat) from disk in 64 KB pieces, as the network hands them
 //   over, into the program's guide store (GuideBuilder, then the finished
 //   Guide) and exits, so the whole process can be timed against
 //   `xmllint --stream --noout FILE` and bench/guide/iterparse.py. "expat" is the
@@ -205,9 +205,11 @@ std::shared_ptr<const Guide> parseFile(const QString &path, const QString &reade
     QElapsedTimer timer;
     timer.start();
     GuideBuilder builder;
-    // As the program does with an answer's announced length.
-    builder.reserveFor(file.size());
     bool ok = true;
+    // Room from the file's size, as the program's reader takes it from an
+    // answer's announced length.
+    if (readerName != u"expat")
+        builder.reserveFor(file.size());
     if (readerName == u"qt") {
         ok = readWithQt(file, builder);
     } else if (readerName == u"libxml2") {
@@ -219,6 +221,7 @@ std::shared_ptr<const Guide> parseFile(const QString &path, const QString &reade
 #endif
     } else {
         XmltvReader reader(&builder);
+        reader.setExpectedSize(file.size());
         std::vector<char> piece(kPiece);
         qint64 got = 0;
         while ((got = file.read(piece.data(), kPiece)) > 0 && reader.feed(piece.data(), got)) {
