@@ -410,6 +410,27 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args.at(1) == u"store")
         return store(args.at(2));
     QCoreApplication app(argc, argv);
+    if (args.size() >= 2 && args.at(1) == u"idle-gap") {
+        // The same timer with nothing else happening, for the machine's own share.
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer tick, all;
+            qint64 longest = 0;
+            QTimer timer;
+            timer.setInterval(1);
+            timer.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                longest = std::max(longest, tick.nsecsElapsed());
+                tick.restart();
+            });
+            QEventLoop loop;
+            QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+            timer.start();
+            tick.start();
+            loop.exec();
+            std::printf("idle longest-gap-ms %.1f\n", double(longest) / 1e6);
+        }
+        return 0;
+    }
     if (args.size() >= 3 && args.at(1) == u"ui-stall")
         return uiStall(args.at(2).toInt(), args.size() > 4 ? args.at(3).toInt() : 2000,
                        args.size() > 4 ? args.at(4).toInt() : 7, args.contains(QStringLiteral("gzip")));
