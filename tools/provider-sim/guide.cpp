@@ -96,23 +96,23 @@ qint64 guideStartUtc()
     return now - now % 86400 - 86400;
 }
 
-QByteArray xmltvGuide(const GuideSpec &spec)
+QByteArray xmltvGuide(const GuidePlan &plan)
 {
     QByteArray out;
-    const int days = std::max(0, spec.days);
-    out.reserve(qsizetype(spec.channelIds.size()) * days * 25 * 380 + 4096);
+    const int days = std::max(0, plan.days);
+    out.reserve(qsizetype(plan.channelIds.size()) * days * 25 * 380 + 4096);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n"
            "<tv generator-info-name=\"orvane-provider-sim\">\n";
-    for (const QString &id : spec.channelIds) {
+    for (const QString &id : plan.channelIds) {
         const QByteArray raw = id.toUtf8();
         out += "  <channel id=\"" + raw + "\">\n    <display-name>" + raw.trimmed()
             + "</display-name>\n  </channel>\n";
     }
-    const qint64 end = spec.startUtc + qint64(days) * 86400;
-    for (int channel = 0; channel < spec.channelIds.size(); ++channel) {
-        const QByteArray raw = spec.channelIds[channel].toUtf8();
-        qint64 start = spec.startUtc;
+    const qint64 end = plan.startUtc + qint64(days) * 86400;
+    for (int channel = 0; channel < plan.channelIds.size(); ++channel) {
+        const QByteArray raw = plan.channelIds[channel].toUtf8();
+        qint64 start = plan.startUtc;
         for (int p = 0; start < end; ++p) {
             const qint64 stop = start + qint64(kLengths[size_t((p + channel) % int(kLengths.size()))]) * 60;
             const int show = (channel * 7 + p) % kTitleCount;

@@ -9,7 +9,7 @@
 
 namespace orvane::sim {
 
-struct GuideSpec
+struct GuidePlan
 {
     QStringList channelIds;    // written as given (case and spaces kept)
     int days{2};
@@ -21,7 +21,7 @@ struct GuideSpec
 // letters and escaped markup characters; times carry offsets of +0000, +0100 or
 // -0500 by channel, except every 50th channel whose times have none (the provider's
 // time zone applies).
-QByteArray xmltvGuide(const GuideSpec &spec);
+QByteArray xmltvGuide(const GuidePlan &plan);
 
 // The ids a generated guide of CHANNELS channels uses, matched to the generated
 // catalogue's "gen.<stream id>" ids: every 7th written in capitals inside spaces

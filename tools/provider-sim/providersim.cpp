@@ -163,16 +163,16 @@ void ProviderSim::setGuideGzip(GuideGzip gzip)
 QByteArray ProviderSim::guideBody() const
 {
     if (m_guide.isEmpty()) {
-        GuideSpec spec;
+        GuidePlan plan;
         if (m_guideChannels >= 0) {
-            spec.channelIds = generatedGuideChannelIds(m_guideChannels);
+            plan.channelIds = generatedGuideChannelIds(m_guideChannels);
         } else {
-            spec.channelIds = m_catalogue->guideChannelIds();
-            spec.channelIds.append(u"elsewhere.tv"_s);
+            plan.channelIds = m_catalogue->guideChannelIds();
+            plan.channelIds.append(u"elsewhere.tv"_s);
         }
-        spec.days = m_guideDays;
-        spec.startUtc = guideStartUtc();
-        m_guide = xmltvGuide(spec);
+        plan.days = m_guideDays;
+        plan.startUtc = guideStartUtc();
+        m_guide = xmltvGuide(plan);
     }
     return m_guide;
 }

@@ -310,12 +310,12 @@ void GuideBuilder::reserveFor(qint64 xmlBytes)
         adviseLargeBlock(m_block.data(), size_t(m_block.capacity()));
     }
     // Half full at about one distinct text per 600 bytes of XML: no rehash on the way.
-    size_t slots = 1 << 16;
-    while (slots < size_t(std::min(kMaxReserve, xmlBytes / 300)))
-        slots *= 2;
-    if (m_table.size() < slots) {
+    size_t tableSize = 1 << 16;
+    while (tableSize < size_t(std::min(kMaxReserve, xmlBytes / 300)))
+        tableSize *= 2;
+    if (m_table.size() < tableSize) {
         if (m_tableUsed == 0)
-            m_table.assign(slots, Slot{0, 0});
+            m_table.assign(tableSize, Slot{0, 0});
     }
     if (qint64(m_entries.capacity()) < entries) {
         m_entries.reserve(size_t(entries));

@@ -271,11 +271,11 @@ private Q_SLOTS:
     // The simulator's generated guide: every programme read, ids partly matching.
     void generatedGuide()
     {
-        orvane::sim::GuideSpec spec;
-        spec.channelIds = orvane::sim::generatedGuideChannelIds(40);
-        spec.days = 2;
-        spec.startUtc = QDateTime(QDate(2026, 7, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
-        const QByteArray body = spec.channelIds.isEmpty() ? QByteArray() : orvane::sim::xmltvGuide(spec);
+        orvane::sim::GuidePlan plan;
+        plan.channelIds = orvane::sim::generatedGuideChannelIds(40);
+        plan.days = 2;
+        plan.startUtc = QDateTime(QDate(2026, 7, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+        const QByteArray body = plan.channelIds.isEmpty() ? QByteArray() : orvane::sim::xmltvGuide(plan);
         QList<std::pair<QString, QString>> catalogue;
         for (int i = 0; i < 40; ++i) {
             if (i % 3 != 2)
@@ -289,8 +289,8 @@ private Q_SLOTS:
         QCOMPARE(r.guide->channelOfStream(QStringLiteral("3000020")), -1);
         QCOMPARE(r.guide->channelOfStream(QStringLiteral("3000003")), -1); // no guide id in the catalogue
         const auto day = r.guide->programmesOf(r.guide->channelOfStream(QStringLiteral("3000001")));
-        QCOMPARE(qint64(day.front().start), spec.startUtc);
-        QVERIFY(qint64(day.back().stop) >= spec.startUtc + 2 * 86400);
+        QCOMPARE(qint64(day.front().start), plan.startUtc);
+        QVERIFY(qint64(day.back().stop) >= plan.startUtc + 2 * 86400);
         QVERIFY(r.guide->text(day.front().description).contains(QStringLiteral("Édition")));
     }
 };
