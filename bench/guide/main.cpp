@@ -17,6 +17,9 @@
 //   through GuideBloc, with a 1 ms precise timer on the UI thread: per run the
 //   UI thread's own CPU time (CLOCK_THREAD_CPUTIME_ID) from refresh() to the
 //   ready state, and the longest gap between the timer's ticks.
+// orvane-bench-guide idle-gap
+//   The same timer for 3 s with nothing else happening (five times): the
+//   machine's own share of the gaps.
 #include "core/api/iptvapi.h"
 #include "core/api/localeapi.h"
 #include "core/guide/guidebloc.h"
@@ -435,7 +438,7 @@ int main(int argc, char **argv)
         return uiStall(args.at(2).toInt(), args.size() > 4 ? args.at(3).toInt() : 2000,
                        args.size() > 4 ? args.at(4).toInt() : 7, args.contains(QStringLiteral("gzip")));
     std::fprintf(stderr, "usage: %s parse FILE [expat|qt|libxml2] | save FILE CACHE | store CACHE | "
-                         "ui-stall RUNS [CHANNELS DAYS] [gzip]\n",
+                         "ui-stall RUNS [CHANNELS DAYS] [gzip] | idle-gap\n",
                  argv[0]);
     return 2;
 }

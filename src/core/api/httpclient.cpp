@@ -88,9 +88,11 @@ private:
         bool known = false;
         const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (m_settings.sink) {
-            if (!m_begun) {
+            const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            // A redirect's head is not the answer's: the sink begins with the one it follows to.
+            if (!m_begun && !(status >= 300 && status < 400)) {
                 m_begun = true;
-                m_settings.sink->begin(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                m_settings.sink->begin(status,
                                        m_reply->rawHeader("Content-Encoding").trimmed().toLower(),
                                        known ? length : -1);
             }
