@@ -86,7 +86,8 @@ struct Downloaded
 
 // On a worker: what the download came to, the guide finished and cached.
 Downloaded finishDownload(const std::shared_ptr<GuideSink> &sink, const HttpResponse &response, qint64 fetchedAt,
-                          quint64 accountKey, const QString &cachePath)
+                          quint64 accountKey, const QString &cachePath,
+                          const std::shared_ptr<std::atomic<quint64>> &generationNow, quint64 generation)
 {
     lowerThisThreadPriority();
     Downloaded out;
@@ -148,16 +149,18 @@ Downloaded finishDownload(const std::shared_ptr<GuideSink> &sink, const HttpResp
         return out;
     }
     out.kind = Downloaded::Ready;
-    if (!cachePath.isEmpty() && !out.guide->save(cachePath, &error))
+    // Not for an account signed out meanwhile.
+    if (!cachePath.isEmpty() && generationNow->load() == generation && !out.guide->save(cachePath, &error))
         qCDebug(lcStore).noquote() << QStringLiteral("Guide cache not saved: ") + error;
     return out;
 }
 
 QFuture<Downloaded> finishDownloadAsync(std::shared_ptr<GuideSink> sink, HttpResponse response, qint64 fetchedAt,
-                                        quint64 accountKey, QString cachePath)
+                                        quint64 accountKey, QString cachePath,
+                                        std::shared_ptr<std::atomic<quint64>> generationNow, quint64 generation)
 {
     return QtConcurrent::run(finishDownload, std::move(sink), std::move(response), fetchedAt, accountKey,
-                             std::move(cachePath));
+                             std::move(cachePath), std::move(generationNow), generation);
 }
 
 QFuture<Catalogue> catalogueAsync(ApiAnswer answer, QString *error)
@@ -293,6 +296,27 @@ void GuideBloc::start()
     loadCache();
 }
 
+void GuideBloc::clear()
+{
+    m_sharedGeneration->store(++m_generation);
+    m_progressTimer->stop();
+    m_receivedNow.reset();
+    m_totalNow.reset();
+    m_received = 0;
+    m_total = -1;
+    m_short.clear();
+    m_shortAsked.clear();
+    m_started = false;
+    const bool hadGuide = bool(m_guide);
+    m_guide.reset();
+    if (const QString path = cachePath(); !path.isEmpty())
+        QFile::remove(path);
+    if (hadGuide)
+        Q_EMIT guideChanged();
+    Q_EMIT progressChanged();
+    setState(GuideNone, false);
+}
+
 void GuideBloc::refresh()
 {
     if (m_updating)
@@ -303,6 +327,7 @@ void GuideBloc::refresh()
 QCoro::Task<> GuideBloc::loadCache()
 {
     const QPointer<GuideBloc> alive(this);
+    const quint64 generation = m_generation;
     setState(GuideLoading, true);
     const std::optional<UserModel> account = LocaleApi().getUser();
     quint64 key = 0;
@@ -311,7 +336,7 @@ QCoro::Task<> GuideBloc::loadCache()
                            account->userInfo->username.value_or(QString()));
     QFuture<std::shared_ptr<const Guide>> loading = loadCacheAsync(cachePath());
     co_await loading;
-    if (!alive)
+    if (!alive || generation != m_generation)
         co_return;
     std::shared_ptr<const Guide> cached = loading.result();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -329,6 +354,9 @@ QCoro::Task<> GuideBloc::loadCache()
 QCoro::Task<> GuideBloc::download()
 {
     const QPointer<GuideBloc> alive(this);
+    const quint64 generation = m_generation;
+    // Whether this download still counts once a wait is over.
+    const auto current = [&alive, generation, this] { return alive && generation == m_generation; };
     setState(m_guide ? GuideReady : GuideLoading, true);
 
     const auto fail = [this](Downloaded::Kind kind, const QString &problem) {
@@ -352,12 +380,12 @@ QCoro::Task<> GuideBloc::download()
 
     // The catalogue's channels first: programmes of other channels are never kept.
     ApiAnswer answer = co_await m_api->fetchLiveChannels(std::nullopt);
-    if (!alive)
+    if (!current())
         co_return;
     QString catalogueError;
     QFuture<Catalogue> decoding = catalogueAsync(std::move(answer), &catalogueError);
     co_await decoding;
-    if (!alive)
+    if (!current())
         co_return;
     const Catalogue catalogue = decoding.result();
     if (!catalogueError.isEmpty()) {
@@ -389,14 +417,15 @@ QCoro::Task<> GuideBloc::download()
     secrets << user << password;
     QCoro::Task<HttpResponse> streaming = HttpClient::instance().stream(url, sink, AnswerSize::Guide, secrets);
     HttpResponse response = co_await std::move(streaming);
-    if (!alive)
+    if (!current())
         co_return;
     m_progressTimer->stop();
     pollProgress();
-    QFuture<Downloaded> finishing = finishDownloadAsync(std::move(sink), std::move(response),
-                                                        QDateTime::currentSecsSinceEpoch(), key, cachePath());
+    QFuture<Downloaded> finishing =
+        finishDownloadAsync(std::move(sink), std::move(response), QDateTime::currentSecsSinceEpoch(), key,
+                            cachePath(), m_sharedGeneration, generation);
     co_await finishing;
-    if (!alive)
+    if (!current())
         co_return;
     Downloaded done = finishing.takeResult();
     if (done.kind != Downloaded::Ready) {
@@ -422,8 +451,9 @@ void GuideBloc::requestShortGuide(const QStringList &streamIds)
 QCoro::Task<> GuideBloc::fetchShortGuide(QString streamId)
 {
     const QPointer<GuideBloc> alive(this);
+    const quint64 generation = m_generation;
     const QList<EpgModel> entries = co_await IpTvApi::getEPGbyStreamId(streamId);
-    if (!alive)
+    if (!alive || generation != m_generation)
         co_return;
     QList<GuideProgramme> programmes;
     for (const EpgModel &e : entries) {

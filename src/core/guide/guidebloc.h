@@ -82,6 +82,9 @@ public:
     Q_INVOKABLE void start();
     // Downloads the guide now (nothing when a download already runs).
     Q_INVOKABLE void refresh();
+    // Forgets the guide (memory and cache file) and any download under way:
+    // for a sign-out or another account. The state goes back to GuideNone.
+    Q_INVOKABLE void clear();
     // Without a provider guide: fetches the short guide of each channel not
     // fetched yet; shortGuideChanged(id) tells when one arrives.
     Q_INVOKABLE void requestShortGuide(const QStringList &streamIds);
@@ -126,6 +129,9 @@ private:
     State m_state{GuideNone};
     bool m_updating{false};
     bool m_started{false};
+    quint64 m_generation{0}; // clear() makes every running load's result stale
+    // The same, for the worker that saves the cache after a download.
+    std::shared_ptr<std::atomic<quint64>> m_sharedGeneration{std::make_shared<std::atomic<quint64>>(0)};
     qint64 m_received{0};
     qint64 m_total{-1};
     QTimer *m_progressTimer{nullptr};

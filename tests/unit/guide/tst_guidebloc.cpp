@@ -160,6 +160,30 @@ private Q_SLOTS:
         QCOMPARE(guideRequests(), 1);
     }
 
+    // A sign-out forgets the guide, its cache, and a download under way.
+    void clearForgetsEverything()
+    {
+        GuideBloc bloc(&m_api);
+        downloadOnce(bloc);
+        QVERIFY(QFile::exists(bloc.cachePath()));
+        bloc.clear();
+        QCOMPARE(bloc.state(), GuideBloc::GuideNone);
+        QVERIFY(!bloc.guide());
+        QVERIFY(!QFile::exists(bloc.cachePath()));
+        QVERIFY(!bloc.nowAndNext(QStringLiteral("101")).now.isValid());
+
+        m_sim.setFault(QStringLiteral("xmltv"), Fault{300, 0, Fault::Body::Normal});
+        m_sim.clearRequests();
+        bloc.refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(guideRequests(), 1, 5000); // the answer comes 300 ms later
+        QVERIFY(bloc.updating());
+        bloc.clear();
+        QTest::qWait(1500);
+        QCOMPARE(bloc.state(), GuideBloc::GuideNone);
+        QVERIFY(!bloc.guide());
+        QVERIFY(!QFile::exists(bloc.cachePath()));
+    }
+
     void staleOrForeignCache_data()
     {
         QTest::addColumn<qint64>("age");
@@ -181,14 +205,15 @@ private Q_SLOTS:
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         writeCache(now - age, sameAccount ? accountKey() : accountKey() + 1, now);
         GuideBloc bloc(&m_api);
-        QSignalSpy guides(&bloc, &GuideBloc::guideChanged);
+        // What the first guide shown said, taken as it is shown (a download may follow at once).
+        QString firstTitle;
+        connect(&bloc, &GuideBloc::guideChanged, this, [&] {
+            if (firstTitle.isNull())
+                firstTitle = bloc.nowAndNextAt(QStringLiteral("101"), now).now.title;
+        });
         bloc.start();
-        if (shownFirst) {
-            QTRY_COMPARE_WITH_TIMEOUT(guides.count(), 1, 5000);
-            QCOMPARE(bloc.state(), GuideBloc::GuideReady);
-            QCOMPARE(bloc.nowAndNextAt(QStringLiteral("101"), now).now.title, QStringLiteral("Cached A"));
-        }
         QTRY_VERIFY_WITH_TIMEOUT(idle(bloc), 10000);
+        QCOMPARE(firstTitle == QStringLiteral("Cached A"), shownFirst);
         QCOMPARE(guideRequests(), downloads ? 1 : 0);
         QCOMPARE(bloc.nowAndNextAt(QStringLiteral("101"), now).now.title == QStringLiteral("Cached A"), !downloads);
     }
