@@ -163,21 +163,21 @@ QFuture<Downloaded> finishDownloadAsync(std::shared_ptr<GuideSink> sink, HttpRes
                              std::move(cachePath), std::move(generationNow), generation);
 }
 
-QFuture<Catalogue> catalogueAsync(ApiAnswer answer, QString *error)
+// The live channels' stream and guide ids, or why the list failed.
+QFuture<std::pair<Catalogue, QString>> catalogueAsync(ApiAnswer answer)
 {
     return QtConcurrent::run(
-        [error](ApiAnswer a) {
+        [](ApiAnswer a) {
             lowerThisThreadPriority();
             ApiList<ChannelLive> list = IpTvApi::decodeList<ChannelLive>(std::move(a));
             Catalogue out;
-            *error = list.error;
             out.reserve(list.records.size());
             for (const ChannelLive &channel : std::as_const(list.records)) {
                 const QString id = guideIdOf(channel);
                 if (!id.isEmpty())
                     out.append({channel.streamId(), id});
             }
-            return out;
+            return std::pair{out, list.error};
         },
         std::move(answer));
 }
@@ -382,12 +382,13 @@ QCoro::Task<> GuideBloc::download()
     ApiAnswer answer = co_await m_api->fetchLiveChannels(std::nullopt);
     if (!current())
         co_return;
-    QString catalogueError;
-    QFuture<Catalogue> decoding = catalogueAsync(std::move(answer), &catalogueError);
+    QFuture<std::pair<Catalogue, QString>> decoding = catalogueAsync(std::move(answer));
     co_await decoding;
     if (!current())
         co_return;
-    const Catalogue catalogue = decoding.result();
+    const std::pair<Catalogue, QString> decoded = decoding.result();
+    const Catalogue &catalogue = decoded.first;
+    const QString &catalogueError = decoded.second;
     if (!catalogueError.isEmpty()) {
         fail(Downloaded::Failed, QStringLiteral("the channel list: ") + catalogueError);
         co_return;
