@@ -247,6 +247,17 @@ public:
     }
 
 private:
+    QStringList guideChannelIds() const override
+    {
+        QStringList ids;
+        for (const auto &v : m_fixture.value(u"live_streams").toArray()) {
+            const QString id = textOf(v.toObject().value(u"epg_channel_id"));
+            if (!id.trimmed().isEmpty() && !ids.contains(id))
+                ids.append(id);
+        }
+        return ids;
+    }
+
     QJsonObject m_fixture;
     QSet<QString> m_movies;
     QSet<QString> m_episodes;
@@ -324,6 +335,16 @@ public:
     {
         const qint64 e = id.toLongLong();
         return e % 10 < kEpisodesPerSeries && index(e / 10, kSeriesBase) >= 0;
+    }
+
+    QStringList guideChannelIds() const override
+    {
+        QStringList ids;
+        for (int i = 0; i < m_n; ++i) {
+            if (i % 3 != 2)
+                ids.append(QStringLiteral("gen.%1").arg(kLiveBase + i + 1));
+        }
+        return ids;
     }
 
     QByteArray m3u(const QByteArray &base, const QByteArray &user,

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QUrlQuery>
 
 #include <memory>
@@ -32,6 +33,10 @@ public:
     [[nodiscard]] virtual Live live(const QString &id, QString *folder) const = 0;
     [[nodiscard]] virtual bool hasMovie(const QString &id) const = 0;
     [[nodiscard]] virtual bool hasEpisode(const QString &id) const = 0;
+
+    // The live channels' guide ids ("epg_channel_id") as the catalogue gives them, in
+    // order, each once; channels without one are left out.
+    [[nodiscard]] virtual QStringList guideChannelIds() const = 0;
 
     // An M3U (m3u_plus) playlist of every live channel and movie, with stream addresses.
     [[nodiscard]] virtual QByteArray m3u(const QByteArray &base, const QByteArray &user,

@@ -71,8 +71,10 @@ void HttpFrontend::deliver(QHttpServerResponder &responder, QTcpSocket *socket, 
         responder.writeHeader("Connection", "close");
         responder.writeBody(QByteArray());
         auto *pump = new QTimer(socket);
-        QObject::connect(pump, &QTimer::timeout, socket, [socket] {
-            static const QByteArray chunk = QByteArray(R"({"stream_id":1,"name":"x"},)").repeated(2400);
+        static const QByteArray jsonChunk = QByteArray(R"({"stream_id":1,"name":"x"},)").repeated(2400);
+        const QByteArray chunk = reply.endlessChunk.isEmpty() ? jsonChunk : reply.endlessChunk;
+        socket->write(reply.endlessHead);
+        QObject::connect(pump, &QTimer::timeout, socket, [socket, chunk] {
             if (socket->bytesToWrite() < 4 * chunk.size())
                 socket->write(chunk);
         });

@@ -32,6 +32,10 @@ struct Reply
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     Delivery delivery{Delivery::Whole};
+    // What an endless delivery sends: endlessHead once, then endlessChunk over and
+    // over; without a chunk, a JSON list that never closes.
+    QByteArray endlessHead;
+    QByteArray endlessChunk;
 
     void removeHeader(const QByteArray &name);
 };

@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption port(u"port"_s, u"Port to listen on (0: any free port)."_s, u"P"_s, u"0"_s);
     const QCommandLineOption catalogue(u"catalogue"_s, u"JSON catalogue fixture (default: the built-in demo)."_s, u"FILE"_s);
     const QCommandLineOption generate(u"generate"_s, u"Generated catalogue: N movies, N series, N live channels."_s, u"N"_s);
-    const QCommandLineOption print(u"print"_s, u"Write ACTION's answer (\"login\" or a catalogue action) to stdout and exit."_s, u"ACTION"_s);
+    const QCommandLineOption print(u"print"_s, u"Write ACTION's answer (\"login\", a catalogue action, or \"xmltv\" for the guide) to stdout and exit."_s, u"ACTION"_s);
     const QCommandLineOption query(u"query"_s, u"Extra query for --print, e.g. category_id=10."_s, u"QUERY"_s);
     const QCommandLineOption media(u"media"_s, u"Folder with the generated media."_s, u"DIR"_s);
     const QCommandLineOption user(u"user"_s, u"User name (default demo)."_s, u"USER"_s, u"demo"_s);
@@ -36,7 +36,17 @@ int main(int argc, char *argv[])
         "KEY:body=garbage|truncated|empty|wrongkind|drop|endless|stall, combined as KEY:status=500,delay=200. "
         "Repeatable."_s, u"FAULT"_s);
     const QCommandLineOption movedTo(u"moved-to"_s, u"The directory answers this provider address for \"demo\"."_s, u"URL"_s);
-    parser.addOptions({port, catalogue, generate, print, query, media, user, password, fault, movedTo});
+    const QCommandLineOption generateGuide(u"generate-guide"_s,
+        u"xmltv.php serves a generated guide of CHANNELS channels over DAYS days from yesterday, "
+        "written as --generate-guide CHANNELS DAYS (ids gen.<stream id> as --generate makes them, "
+        "some in other letter case, every 20th unknown). Without it: the catalogue's own guide ids, three days from yesterday."_s,
+        u"CHANNELS"_s);
+    const QCommandLineOption guideGzip(u"guide-gzip"_s,
+        u"Serve xmltv.php compressed: \"file\" (a gzip body, no Content-Encoding) or \"encoding\" "
+        "(Content-Encoding: gzip)."_s, u"HOW"_s);
+    parser.addPositionalArgument(u"DAYS"_s, u"Days of --generate-guide."_s, u"[DAYS]"_s);
+    parser.addOptions({port, catalogue, generate, print, query, media, user, password, fault, movedTo,
+                       generateGuide, guideGzip});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -54,6 +64,28 @@ int main(int argc, char *argv[])
             return 2;
         }
         sim.generate(n);
+    }
+    if (parser.isSet(generateGuide)) {
+        bool ok = false;
+        const int channels = parser.value(generateGuide).toInt(&ok);
+        bool daysOk = false;
+        const int days = parser.positionalArguments().value(0).toInt(&daysOk);
+        if (!ok || channels < 0 || !daysOk || days < 1 || days > 60) {
+            err << "--generate-guide needs CHANNELS and DAYS (1 to 60), as --generate-guide 2000 7\n";
+            return 2;
+        }
+        sim.setGeneratedGuide(channels, days);
+    }
+    if (parser.isSet(guideGzip)) {
+        const QString how = parser.value(guideGzip);
+        if (how == u"file")
+            sim.setGuideGzip(ProviderSim::GuideGzip::File);
+        else if (how == u"encoding")
+            sim.setGuideGzip(ProviderSim::GuideGzip::Encoding);
+        else {
+            err << "--guide-gzip needs \"file\" or \"encoding\"\n";
+            return 2;
+        }
     }
     if (parser.isSet(media))
         sim.setMediaDir(QFileInfo(parser.value(media)).absoluteFilePath());
@@ -83,7 +115,10 @@ int main(int argc, char *argv[])
     }
 
     if (parser.isSet(print)) {
-        const QByteArray answer = sim.answerFor(parser.value(print), parser.value(query));
+        // "xmltv": the guide xmltv.php serves, uncompressed.
+        const QByteArray answer = parser.value(print) == u"xmltv"
+            ? sim.guideBody()
+            : sim.answerFor(parser.value(print), parser.value(query));
         std::fwrite(answer.constData(), 1, size_t(answer.size()), stdout);
         std::fflush(stdout);
         return 0;

@@ -1,6 +1,7 @@
 #include "providersim.h"
 
 #include "catalogue.h"
+#include "guide.h"
 #include "httpwire.h"
 #include "png.h"
 #include "streams.h"
@@ -127,6 +128,7 @@ void ProviderSim::setCredentials(const QString &user, const QString &password)
 
 bool ProviderSim::loadCatalogueFile(const QString &path)
 {
+    m_guide.clear();
     bool ok = false;
     const QJsonObject fixture = readJsonFile(path, &ok);
     if (ok)
@@ -136,12 +138,71 @@ bool ProviderSim::loadCatalogueFile(const QString &path)
 
 void ProviderSim::setCatalogue(const QJsonObject &catalogue)
 {
+    m_guide.clear();
     m_catalogue = Catalogue::fromJson(catalogue);
 }
 
 void ProviderSim::generate(int n)
 {
+    m_guide.clear();
     m_catalogue = Catalogue::generated(n);
+}
+
+void ProviderSim::setGeneratedGuide(int channels, int days)
+{
+    m_guideChannels = channels;
+    m_guideDays = days;
+    m_guide.clear();
+}
+
+void ProviderSim::setGuideGzip(GuideGzip gzip)
+{
+    m_guideGzip = gzip;
+}
+
+QByteArray ProviderSim::guideBody() const
+{
+    if (m_guide.isEmpty()) {
+        GuidePlan plan;
+        if (m_guideChannels >= 0) {
+            plan.channelIds = generatedGuideChannelIds(m_guideChannels);
+        } else {
+            plan.channelIds = m_catalogue->guideChannelIds();
+            plan.channelIds.append(u"elsewhere.tv"_s);
+        }
+        plan.days = m_guideDays;
+        plan.startUtc = guideStartUtc();
+        m_guide = xmltvGuide(plan);
+    }
+    return m_guide;
+}
+
+Reply ProviderSim::guideReply(const QUrlQuery &query) const
+{
+    if (!queryCredentialsOk(query))
+        return statusReply(401);
+    const QByteArray body = guideBody();
+    Reply reply{200, "application/xml", body, {}, Reply::Delivery::Whole};
+    // A guide that never ends keeps sending the programmes of its first channel.
+    const qsizetype first = body.indexOf("  <programme ");
+    const qsizetype firstEnd = body.indexOf("</programme>\n", first);
+    if (first > 0 && firstEnd > first) {
+        reply.endlessHead = body.left(first);
+        reply.endlessChunk = body.mid(first, firstEnd + 13 - first).repeated(200);
+    }
+    switch (m_guideGzip) {
+    case GuideGzip::None:
+        break;
+    case GuideGzip::File:
+        reply.contentType = "application/octet-stream";
+        reply.body = gzipped(body);
+        break;
+    case GuideGzip::Encoding:
+        reply.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+        reply.body = gzipped(body);
+        break;
+    }
+    return reply;
 }
 
 void ProviderSim::setMediaDir(const QString &dir)
@@ -257,6 +318,8 @@ ProviderSim::Route ProviderSim::routeRequest(const QHttpServerRequest &request)
     }
     if (path == u"/quesna/api.php")
         return {directoryReply(query), u"directory"_s, path};
+    if (path == u"/xmltv.php")
+        return {guideReply(query), u"xmltv"_s, path};
     if (path == u"/get.php")
         return {playlistReply(query), {}, path};
     if (segments.size() == 3 && segments[0] == u"images")

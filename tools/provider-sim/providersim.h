@@ -54,6 +54,16 @@ public:
     bool loadCatalogueFile(const QString &path);        // JSON fixture
     void setCatalogue(const QJsonObject &catalogue);
     void generate(int n);                               // n movies, n series, n live channels over categories
+    // The guide xmltv.php serves. By default: the catalogue's guide ids plus one id no
+    // catalogue knows, three days from yesterday. setGeneratedGuide(CHANNELS, DAYS) serves
+    // generatedGuideChannelIds(CHANNELS) instead (CHANNELS < 0: back to the default).
+    void setGeneratedGuide(int channels, int days);
+    // File: the body is a gzip file (as providers serve "xmltv.php" saved as .gz, no
+    // Content-Encoding); Encoding: gzip sent with "Content-Encoding: gzip".
+    enum class GuideGzip { None, File, Encoding };
+    void setGuideGzip(GuideGzip gzip);
+    // The guide as served, without compression (made once per setting).
+    [[nodiscard]] QByteArray guideBody() const;
     void setMediaDir(const QString &dir);
     [[nodiscard]] QString mediaDir() const;
     // key: an action name ("get_vod_streams", "login" for the bare login request,
@@ -95,6 +105,7 @@ private:
     [[nodiscard]] Reply apiReply(const QUrlQuery &query) const;
     [[nodiscard]] Reply directoryReply(const QUrlQuery &query) const;
     [[nodiscard]] Reply playlistReply(const QUrlQuery &query) const;
+    [[nodiscard]] Reply guideReply(const QUrlQuery &query) const;
     [[nodiscard]] static Reply imageReply(const QString &kind, const QString &fileName);
     [[nodiscard]] Reply episodeOrMovieReply(const QStringList &segments, const QByteArray &range) const;
     [[nodiscard]] Reply liveReply(const QStringList &segments, const QByteArray &range) const;
@@ -107,6 +118,10 @@ private:
     QString m_user{QStringLiteral("demo")};
     QString m_password{QStringLiteral("demo")};
     QUrl m_movedTo;
+    int m_guideChannels{-1};
+    int m_guideDays{3};
+    GuideGzip m_guideGzip{GuideGzip::None};
+    mutable QByteArray m_guide; // made on first request
     QHash<QString, Fault> m_faults;
     QStringList m_requests;
     quint16 m_port{0};

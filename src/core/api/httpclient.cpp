@@ -27,10 +27,14 @@ constexpr qint64 kMB = 1024 * 1024;
 // Room past the body that the JSON reader reads ahead into: a body received
 // with it is decoded where it lies, never copied to a larger buffer.
 constexpr qint64 kReadAhead = 64;
+// A streamed answer: what the reply may hold unread (Qt stops reading the
+// socket past it), and the piece handed to the sink at a time.
+constexpr qint64 kStreamBuffer = 1024 * 1024;
+constexpr qint64 kStreamPiece = 64 * 1024;
 
 std::atomic<qint64> &limitSlot(AnswerSize size)
 {
-    static std::atomic<qint64> limits[3] = {0, 0, 0};
+    static std::atomic<qint64> limits[4] = {0, 0, 0, 0};
     return limits[static_cast<int>(size)];
 }
 
@@ -51,6 +55,7 @@ public:
         std::chrono::milliseconds idle;
         std::chrono::milliseconds timeLimit;
         QStringList secrets;
+        std::shared_ptr<BodySink> sink; // the body goes here as it arrives
     };
 
     Exchange(QNetworkReply *reply, Settings settings, std::shared_ptr<QPromise<HttpResponse>> promise)
@@ -59,6 +64,8 @@ public:
         , m_promise(std::move(promise))
     {
         reply->setParent(this);
+        if (m_settings.sink)
+            reply->setReadBufferSize(kStreamBuffer);
         connect(reply, &QNetworkReply::metaDataChanged, this, &Exchange::reserve);
         connect(reply, &QNetworkReply::readyRead, this, &Exchange::take);
         connect(reply, &QNetworkReply::finished, this, &Exchange::finish);
@@ -80,6 +87,17 @@ private:
     {
         bool known = false;
         const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (m_settings.sink) {
+            const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            // A redirect's head is not the answer's: the sink begins with the one it follows to.
+            if (!m_begun && !(status >= 300 && status < 400)) {
+                m_begun = true;
+                m_settings.sink->begin(status,
+                                       m_reply->rawHeader("Content-Encoding").trimmed().toLower(),
+                                       known ? length : -1);
+            }
+            return;
+        }
         if (known && length > 0 && length <= m_settings.limit && m_body.capacity() < length + kReadAhead) {
             m_body.reserve(length + kReadAhead);
             adviseLargeBlock(m_body.data(), size_t(m_body.capacity()));
@@ -95,6 +113,10 @@ private:
         const qint64 available = m_reply->bytesAvailable();
         if (available <= 0)
             return;
+        if (m_settings.sink) {
+            pass(available);
+            return;
+        }
         const qint64 size = m_body.size();
         if (size + available > m_settings.limit) {
             m_tooLarge = true;
@@ -111,6 +133,32 @@ private:
         m_body.resize(size + std::max<qint64>(got, 0));
     }
 
+    // Hands what arrived to the sink, a piece at a time so that other
+    // requests on this thread wait for no more than one piece's reading.
+    void pass(qint64 available)
+    {
+        if (!m_begun)
+            reserve();
+        char piece[kStreamPiece];
+        while (available > 0 && !m_tooLarge && !m_sinkStopped) {
+            const qint64 got = m_reply->read(piece, std::min<qint64>(available, kStreamPiece));
+            if (got <= 0)
+                break;
+            available -= got;
+            m_streamed += got;
+            if (m_streamed > m_settings.limit) {
+                m_tooLarge = true;
+            } else if (!m_settings.sink->write(piece, got)) {
+                m_sinkStopped = true;
+            }
+        }
+        if (m_tooLarge || m_sinkStopped) {
+            m_reply->skip(m_reply->bytesAvailable());
+            // Not from inside this emission: finished() would come from within it.
+            QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        }
+    }
+
     void finish()
     {
         take();
@@ -119,6 +167,8 @@ private:
         if (m_tooLarge) {
             response.tooLarge = true;
             response.error = QStringLiteral("the answer is larger than %1 bytes").arg(m_settings.limit);
+        } else if (m_sinkStopped) {
+            response.error = QStringLiteral("the reader stopped the answer");
         } else {
             response.body = std::move(m_body);
             // An HTTP error status is an answer; a transfer that broke off (the
@@ -152,6 +202,9 @@ private:
     Settings m_settings;
     std::shared_ptr<QPromise<HttpResponse>> m_promise;
     QByteArray m_body;
+    qint64 m_streamed{0};
+    bool m_begun{false};
+    bool m_sinkStopped{false};
     bool m_tooLarge{false};
     bool m_timedOut{false};
 };
@@ -171,6 +224,8 @@ qint64 HttpClient::bodyLimit(AnswerSize size)
         return 8 * kMB;
     case AnswerSize::List:
         break;
+    case AnswerSize::Guide:
+        return 1024 * kMB;
     }
     return 512 * kMB;
 }
@@ -222,7 +277,7 @@ void HttpClient::stop()
 }
 
 QFuture<HttpResponse> HttpClient::start(QUrl url, AnswerSize size, QStringList secrets,
-                                        std::chrono::milliseconds timeLimit)
+                                        std::chrono::milliseconds timeLimit, std::shared_ptr<BodySink> sink)
 {
     auto promise = std::make_shared<QPromise<HttpResponse>>();
     QFuture<HttpResponse> future = promise->future();
@@ -242,7 +297,12 @@ QFuture<HttpResponse> HttpClient::start(QUrl url, AnswerSize size, QStringList s
     request.setTransferTimeout(int(idle.count()));
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("OrvanePlayer/%1").arg(QStringLiteral(ORVANE_VERSION)));
-    Exchange::Settings settings{bodyLimit(size), idle, timeLimit, std::move(secrets)};
+    if (sink) {
+        // Set by hand, so Qt leaves a gzip body compressed for the sink to
+        // inflate as it reads (Qt's own inflating refuses high ratios).
+        request.setRawHeader("Accept-Encoding", "gzip");
+    }
+    Exchange::Settings settings{bodyLimit(size), idle, timeLimit, std::move(secrets), std::move(sink)};
     QNetworkAccessManager *manager = m_manager;
     QMetaObject::invokeMethod(
         manager,
@@ -265,6 +325,23 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url, AnswerSize size, QStringList
     }
     // Taken out of the future: the body is handed on as the one copy, so the
     // decoding worker that ends up with it is also the one that frees it.
+    co_return answer.takeResult();
+}
+
+} // namespace orvane
+
+namespace orvane {
+
+QCoro::Task<HttpResponse> HttpClient::stream(QUrl url, std::shared_ptr<BodySink> sink, AnswerSize size,
+                                             QStringList secrets)
+{
+    QFuture<HttpResponse> answer = start(std::move(url), size, std::move(secrets), {}, std::move(sink));
+    co_await answer;
+    if (answer.resultCount() == 0) {
+        HttpResponse none;
+        none.error = QStringLiteral("no answer");
+        co_return none;
+    }
     co_return answer.takeResult();
 }
 

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <memory>
 
 class QNetworkAccessManager;
 class QThread;
@@ -31,6 +32,22 @@ enum class AnswerSize {
     Small,   // sign-in, directory, programme guide: a few MB
     Detail,  // one movie's or one series' details
     List,    // catalogue lists: up to 512 MB (200k entries and more)
+    Guide,   // the whole programme guide, read as it arrives: up to 1 GB
+};
+
+// Takes an answer's body piece by piece on the network thread as it arrives,
+// instead of one buffer at the end: for answers too large to hold whole. It
+// is used by one request at a time, first begin() then write() for each
+// piece; the caller reads its outcome only once the request has answered.
+class BodySink
+{
+public:
+    virtual ~BodySink() = default;
+    // The head: status, Content-Encoding (lower case, "" when none) and the
+    // announced length (-1 when unknown).
+    virtual void begin(int status, const QByteArray &contentEncoding, qint64 length) = 0;
+    // One piece of the body. False stops the transfer: the request then fails.
+    virtual bool write(const char *data, qint64 size) = 0;
 };
 
 // The one HTTP client of the program. Requests carry no overall time-out (a
@@ -51,6 +68,13 @@ public:
     // abandoned and answers as a failure (status 0) with a time-out error.
     QCoro::Task<HttpResponse> get(QUrl url, AnswerSize size = AnswerSize::List,
                                   QStringList secrets = {}, std::chrono::milliseconds timeLimit = {});
+    // The same request with its body handed to sink as it arrives (the answer's
+    // body stays empty). The request asks for gzip itself, so a compressed body
+    // reaches the sink as sent, for it to inflate as it reads. The network
+    // thread reads no more than sink keeps up with: what waits is bounded by
+    // the reply's read buffer, not by the answer's size.
+    QCoro::Task<HttpResponse> stream(QUrl url, std::shared_ptr<BodySink> sink, AnswerSize size = AnswerSize::Guide,
+                                     QStringList secrets = {});
 
     [[nodiscard]] static qint64 bodyLimit(AnswerSize size);
     // Tests make the limits small; 0 restores the default.
@@ -64,7 +88,8 @@ public:
 private:
     HttpClient();
     // The request, sent and received on the network thread.
-    QFuture<HttpResponse> start(QUrl url, AnswerSize size, QStringList secrets, std::chrono::milliseconds timeLimit);
+    QFuture<HttpResponse> start(QUrl url, AnswerSize size, QStringList secrets, std::chrono::milliseconds timeLimit,
+                                std::shared_ptr<BodySink> sink = {});
     // Ends the network thread (with the application).
     void stop();
 
