@@ -24,7 +24,8 @@ FocusScope {
     // Plays the address full screen and records what the player hands back.
     function _play(address, title, season, episode) {
         Navigator.push(Qt.resolvedUrl("../player/FullVideoScreen.qml"),
-                       { address: address, title: title, live: false, startPosition: 0 },
+                       { address: address, title: title, live: false, startPosition: 0,
+                         seriesName: controller.seriesName, poster: controller.pictures[0] ?? "" },
                        function(result) { controller.recordPlayback(season, episode, address, result) })
     }
     function _playEpisode(index) {
