@@ -10,7 +10,7 @@ Image {
 
     width: size
     height: size
-    sourceSize: Qt.size(Math.ceil(size), Math.ceil(size)) // qmllint disable
+    sourceSize: Qt.size(Math.ceil(size * Sizes.drawScale), Math.ceil(size * Sizes.drawScale)) // qmllint disable
     // Let through the engine's picture door, which refuses every other "data:" address.
     source: name.length > 0 ? PictureAddress.own(BrowseIcons.source(name, color, filled)) : ""
     fillMode: Image.PreserveAspectFit
