@@ -32,6 +32,9 @@ struct Reply
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     Delivery delivery{Delivery::Whole};
+    // A whole answer sent at this pace (bytes a second), its length announced
+    // first: a slow provider. 0 sends it at once.
+    qint64 bytesPerSecond{0};
 
     void removeHeader(const QByteArray &name);
 };

@@ -21,6 +21,7 @@ namespace orvane::sim {
 
 struct Fault {
     int delayMs{0};            // answer after this delay
+    int rateKBps{0};           // 0 = at once, else the body at this many kilobytes a second
     int status{0};             // 0 = normal status, else send this HTTP status
     // Garbage: bytes that are not JSON; Truncated: the full length announced, half the body
     // sent, then the connection closed;

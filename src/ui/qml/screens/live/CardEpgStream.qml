@@ -47,6 +47,10 @@ Item {
             color: Theme.textDim
             font: Theme.bodyMedium
         }
+        LoadProgressView {
+            anchors.horizontalCenter: parent.horizontalCenter
+            running: parent.visible
+        }
     }
 
     Column {
