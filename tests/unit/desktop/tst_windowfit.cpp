@@ -88,6 +88,7 @@ private Q_SLOTS:
 
     void initTestCase()
     {
+        qputenv("ORVANE_PLAYER_NULL_AUDIO", "1");
         QVERIFY(m_sim.start(0));
         QVERIFY(m_ui.open(m_dir.path(), m_sim.baseUrl()));
         orvane::placeAndShowWindow(m_ui.window());
@@ -151,6 +152,38 @@ private Q_SLOTS:
         QTRY_COMPARE(window->size(), windowed);
         QVERIFY(!WindowFit::of(window)->isFullScreen());
         QTRY_VERIFY(near(drawnRect(), QRectF(QPointF(0, 0), QSizeF(windowed))));
+    }
+
+    // The full-screen player in a window of the display's size and in full
+    // screen: the picture is drawn over the whole interface, at the size shown.
+    void fullScreenPlayerIsDrawnScaled()
+    {
+        QQuickWindow *window = m_ui.window();
+        m_ui.run(u"Navigator.push(Qt.createQmlObject('import Orvane; import QtQuick; Component { FullVideoScreen {} }', "
+                 "Navigator.stack), { address: \"%1/movie/demo/demo/%2.mkv\", title: \"Orvane Demo Movie\", "
+                 "live: false, startPosition: 0 })"_s.arg(m_sim.baseUrl().toString()).arg(orvane::sim::ProviderSim::kMovieId));
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui.screenName() == u"fullVideoScreen"_s && !m_ui.stackBusy(), 10000);
+        auto *video = m_ui.child(u"fullVideoSurface"_s);
+        QVERIFY(video);
+        QTRY_VERIFY_WITH_TIMEOUT(video->property("renderedFrames").toInt() > 3, 15000);
+        const auto shown = [&] { return video->mapRectToScene(QRectF(0, 0, video->width(), video->height())); };
+        QTRY_VERIFY(near(shown(), QRectF(QPointF(0, 0), QSizeF(window->size()))));
+        m_ui.shot(u"player-windowed"_s + suffix());
+
+        QTest::keyClick(window, Qt::Key_F11);
+        QTRY_COMPARE(window->geometry(), window->screen()->geometry());
+        const QRectF stage = WindowFit::stageRect(QSize(1600, 900), QSizeF(window->size()));
+        QTRY_VERIFY(near(shown(), stage));
+        const int frames = video->property("renderedFrames").toInt();
+        QTRY_VERIFY_WITH_TIMEOUT(video->property("renderedFrames").toInt() > frames + 3, 10000);
+        m_ui.shot(u"player-fullscreen"_s + suffix());
+
+        // Back leaves the player; full screen stays until F11.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui.screenName() == u"WelcomeScreen"_s && !m_ui.stackBusy(), 10000);
+        QVERIFY(WindowFit::of(window)->isFullScreen());
+        QTest::keyClick(window, Qt::Key_F11);
+        QTRY_VERIFY(!WindowFit::of(window)->isFullScreen());
     }
 };
 
