@@ -270,10 +270,12 @@ int main(int argc, char *argv[])
 
     // On the session bus once the first frame is out: claiming the name is a
     // round trip the start need not wait for.
-    orvane::MprisService mpris;
-    mpris.setWindow(window);
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&mpris] { mpris.start(); },
-                     static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    std::unique_ptr<orvane::MprisService> mpris;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&mpris, window] {
+        mpris = std::make_unique<orvane::MprisService>();
+        mpris->setWindow(window);
+        mpris->start();
+    }, static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 
     // The other faces right after the first frame, or after a short while if
     // no frame comes (a window started minimised), before the next screen.
