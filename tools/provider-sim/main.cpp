@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
         QString key;
         Fault f;
         if (!orvane::sim::parseFaultOption(option, &key, &f)) {
-            err << "bad --fault " << option << " (expected KEY:status=N,delay=MS,body=KIND)\n";
+            err << "bad --fault " << option << " (expected KEY:status=N,delay=MS,rate=KB,body=KIND)\n";
             return 2;
         }
         sim.setFault(key, f);
