@@ -5,6 +5,8 @@
 #include "core/util/appsettings.h"
 #include "core/util/logging.h"
 #include "core/util/singleinstance.h"
+#include "desktop/hardwaredecoding.h"
+#include "desktop/mprisservice.h"
 #include "ui/shell/imagecache.h"
 
 #include <QCommandLineParser>
@@ -85,6 +87,45 @@ std::unique_ptr<QThread, JoinThread> startWarmUp()
     return thread;
 }
 
+// The options QGuiApplication takes out of the arguments itself, and whether
+// each is followed by a value. The arguments are checked before that object
+// exists, so these must not count as unknown.
+struct ToolkitOption
+{
+    const char *name;
+    bool takesValue;
+};
+constexpr ToolkitOption kToolkitOptions[] = {
+    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowtitle", true}, {"qwindowicon", true}, {"session", true},
+    {"display", true}, {"name", true}, {"geometry", true}, {"title", true}, {"visual", true},
+    {"reverse", false}, {"testability", false}, {"nograb", false}, {"dograb", false},
+};
+
+QStringList withoutToolkitOptions(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        bool toolkit = false;
+        if (i > 0 && argument.startsWith(QLatin1Char('-'))) {
+            const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+            for (const ToolkitOption &option : kToolkitOptions) {
+                if (name == QLatin1String(option.name)) {
+                    toolkit = true;
+                    if (option.takesValue)
+                        ++i;
+                    break;
+                }
+            }
+            toolkit = toolkit || name.startsWith(QLatin1String("qmljsdebugger="));
+        }
+        if (!toolkit)
+            arguments << argument;
+    }
+    return arguments;
+}
+
 bool wantsTextOnly(int argc, char *argv[])
 {
     return hasArgument(argc, argv, {"--help", "-h", "-?", "--help-all", "--version", "-v"});
@@ -129,10 +170,16 @@ int main(int argc, char *argv[])
         QStringLiteral("Program that lists a trailer's streams "
                        "(default: $ORVANE_TRAILER_RESOLVER, else yt-dlp)."),
         QStringLiteral("path"));
+    QCommandLineOption hwdecOption(QStringLiteral("hwdec"),
+        QStringLiteral("Video decoding for this run: auto-safe uses the graphics hardware where it "
+                       "is known to work, no decodes in software (default: the Settings choice, "
+                       "else auto-safe)."),
+        QStringLiteral("mode"));
     QCommandLineOption firstFrameOption(QStringLiteral("exit-after-first-frame"),
         QStringLiteral("Print the wall-clock time of the first frame (ns) and quit (start-up benchmark)."));
     firstFrameOption.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({dataDirOption, vendorHostOption, verboseOption, trailerResolverOption, firstFrameOption});
+    parser.addOptions({dataDirOption, vendorHostOption, verboseOption, trailerResolverOption, hwdecOption,
+                       firstFrameOption});
 
     // --help and --version answer without touching the window system, so they
     // work over ssh and on machines without a display.
@@ -140,6 +187,22 @@ int main(int argc, char *argv[])
         QCoreApplication core(argc, argv);
         parser.process(core);
         return 0;
+    }
+
+    // The options are read before the application object exists: it starts
+    // threads of its own (the display connection's reader), and a bad option
+    // must end the program before any thread runs, with the parser's usual
+    // message and status.
+    if (!parser.parse(withoutToolkitOptions(argc, argv))) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(parser.errorText()));
+        return 1;
+    }
+    const QString hwdec = parser.value(hwdecOption);
+    if (parser.isSet(hwdecOption) && !orvane::HardwareDecoding::isMode(hwdec)) {
+        std::fprintf(stderr, "%s: Unknown video decoding mode '%s' (auto-safe or no).\n",
+                     qPrintable(QCoreApplication::applicationName()), qPrintable(hwdec));
+        return 1;
     }
 
     // libmpv renders through OpenGL; the choice must be made before any window exists.
@@ -150,7 +213,6 @@ int main(int argc, char *argv[])
     // libmpv reads numbers with the C locale; Qt set the user's one above.
     std::setlocale(LC_NUMERIC, "C");
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
-    parser.process(app);
 
     orvane::AppSettings::setVendorHost(
         orvane::AppSettings::resolveVendorHost(parser.value(vendorHostOption)));
@@ -204,6 +266,15 @@ int main(int argc, char *argv[])
         }, Qt::SingleShotConnection);
     }
 
+    // On the session bus once the first frame is out: claiming the name is a
+    // round trip the start need not wait for.
+    std::unique_ptr<orvane::MprisService> mpris;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&mpris, window] {
+        mpris = std::make_unique<orvane::MprisService>();
+        mpris->setWindow(window);
+        mpris->start();
+    }, static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+
     // The other faces right after the first frame, or after a short while if
     // no frame comes (a window started minimised), before the next screen.
     const auto loadOtherFonts = [done = std::make_shared<bool>(false)] {
@@ -226,6 +297,7 @@ int main(int argc, char *argv[])
     QTimer::singleShot(250, &app, &orvane::requestLandscape);
 
     orvane::openStores(dataDir);
+    orvane::HardwareDecoding::instance()->load(hwdec);
     myApp.start(engine);
 
     const int code = app.exec();

@@ -2,6 +2,7 @@
 
 #include "player/mpvplayer.h"
 #include "ui/shell/appstart.h"
+#include "desktop/windowfit.h"
 
 #include "core/api/iptvapi.h"
 #include "core/state/catybloc.h"
@@ -26,7 +27,6 @@
 #include <QJSEngine>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QScreen>
 #include <QTimer>
 #include <QtQml>
 
@@ -155,30 +155,7 @@ void openStores(const QString &dataDir)
 
 void placeAndShowWindow(QQuickWindow *window)
 {
-    const QSize size(kWindowWidth, kWindowHeight);
-    if (window->windowStates() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))
-        window->setWindowStates(Qt::WindowNoState);
-    window->setMinimumSize(size);
-    window->setMaximumSize(size);
-    window->resize(size);
-    // The size hints stop a window manager from resizing; without one (or one
-    // that ignores them) the window snaps back to its one size.
-    const auto keepSize = [window, size] {
-        if (window->size() != size)
-            window->resize(size);
-    };
-    QObject::connect(window, &QWindow::widthChanged, window, keepSize, Qt::QueuedConnection);
-    QObject::connect(window, &QWindow::heightChanged, window, keepSize, Qt::QueuedConnection);
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect avail = screen->availableGeometry();
-        window->setPosition(avail.center() - QPoint(size.width() / 2, size.height() / 2));
-    }
-    window->show();
-    window->raise();
-    window->requestActivate();
+    WindowFit::of(window)->place();
 }
 
 void requestLandscape()

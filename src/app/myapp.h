@@ -85,8 +85,9 @@ private:
 // Opens the store's containers in start-up order: the default one, then "favorites".
 void openStores(const QString &dataDir);
 
-// Places the window: its one size, centred on the display that holds the mouse
-// pointer, fixed size; then shows and focuses it.
+// Places the window: the design size, or the largest of its shape the display
+// holding the mouse pointer has room for, centred there and fixed; then shows
+// and focuses it. F11 toggles full screen from then on.
 void placeAndShowWindow(QQuickWindow *window);
 
 // Asks the platform for landscape left and right; a no-op on the desktop that

@@ -152,7 +152,7 @@ MpvPlayer::MpvPlayer(const Options &options, QObject *parent)
     , m_audioTracks{leadingEntries()}
     , m_subtitleTracks{leadingEntries()}
 {
-    m_core = MpvCore::create({options.nullAudio, options.hwdec});
+    m_core = MpvCore::create({options.nullAudio, options.hwdec.isEmpty() ? defaultHwdec() : options.hwdec});
     if (!m_core) {
         m_phase = LoadPhase::Released;
         const QString reason = player::mpvRuntimeAvailable() ? QStringLiteral("libmpv did not start")
@@ -214,6 +214,24 @@ QVariantList MpvPlayer::subtitleTracks() const
     for (const auto &track : m_subtitleTracks)
         list.append(track.toVariant());
     return list;
+}
+
+namespace {
+QString &defaultHwdecValue()
+{
+    static QString mode = QStringLiteral("auto-safe");
+    return mode;
+}
+} // namespace
+
+void MpvPlayer::setDefaultHwdec(const QString &mode)
+{
+    defaultHwdecValue() = mode;
+}
+
+QString MpvPlayer::defaultHwdec()
+{
+    return defaultHwdecValue();
 }
 
 void MpvPlayer::open(const QString &address, bool autoplay)
@@ -329,6 +347,7 @@ void MpvPlayer::loadPending()
     if (m_phase != LoadPhase::Opening)
         return;
     setPhase(LoadPhase::Loading);
+    m_decoder.clear();
     mpv_handle *handle = m_core->handle();
     int pause = m_pendingAutoplay ? 0 : 1;
     mpv_set_property(handle, "pause", MPV_FORMAT_FLAG, &pause);
@@ -752,6 +771,8 @@ void MpvPlayer::handleProperty(quint64 id, const void *data, int format)
             return value && value->format == MPV_FORMAT_INT64 ? int(value->u.int64) : 0;
         };
         setVideoSize(dimension("w"), dimension("h"));
+        if (m_decoder.isEmpty() && m_videoWidth > 0)
+            noteDecoder();
         break;
     }
     case PropEofReached:
@@ -927,6 +948,17 @@ void MpvPlayer::setCompleted(bool completed)
         m_completed = completed;
         Q_EMIT completedChanged(completed);
     }
+}
+
+void MpvPlayer::noteDecoder()
+{
+    // Known once a decoded picture reached the output; "no" means libmpv
+    // decodes in software, also after a hardware method failed to start.
+    char *method = mpv_get_property_string(m_core->handle(), "hwdec-current");
+    const QString current = method ? QString::fromUtf8(method) : QString();
+    mpv_free(method);
+    m_decoder = current.isEmpty() || current == QLatin1String("no") ? QStringLiteral("software") : current;
+    qCInfo(lcPlayer).noquote() << "video decoder:" << m_decoder;
 }
 
 void MpvPlayer::setVideoSize(int width, int height)

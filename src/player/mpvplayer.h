@@ -75,7 +75,8 @@ public:
         // No sound device (tests, benchmarks): libmpv otherwise spends
         // ~250 ms probing for one on a machine without sound.
         bool nullAudio{false};
-        // Hardware decoding mode handed to libmpv; empty means "auto-safe".
+        // Hardware decoding mode handed to libmpv; empty means the program's
+        // choice (defaultHwdec()).
         QString hwdec;
         // Local files (a path or file:) open too. Off: only http and https
         // addresses reach libmpv; tests and benchmarks opt in for their clips.
@@ -87,6 +88,14 @@ public:
     explicit MpvPlayer(QObject *parent = nullptr);
     MpvPlayer(const Options &options, QObject *parent = nullptr);
     ~MpvPlayer() override;
+
+    // The decoding mode of players created without one: "auto-safe" unless
+    // the viewer turned hardware decoding off. Applies to players created later.
+    static void setDefaultHwdec(const QString &mode);
+    [[nodiscard]] static QString defaultHwdec();
+    // What decodes the current picture: "software", or the hardware method
+    // libmpv chose ("vaapi", "vdpau", ...); empty until the first picture.
+    [[nodiscard]] QString decoder() const { return m_decoder; }
 
     [[nodiscard]] bool isPlaying() const { return m_playing; }
     [[nodiscard]] bool isBuffering() const { return m_buffering; }
@@ -221,6 +230,7 @@ private:
     void setPosition(double value);
     void setDuration(double value);
     void setCompleted(bool completed);
+    void noteDecoder();
     void setVideoSize(int width, int height);
     void setTracks(const QList<MpvTrack> &audio, const QList<MpvTrack> &subtitles);
     void setTrackSelection(QString *field, const QString &value, bool audio);
@@ -270,6 +280,7 @@ private:
     QString m_errorText;
     QString m_createError; // why libmpv did not start, if it did not
     bool m_keepAspect{false};
+    QString m_decoder;
     qreal m_itemHeight{0};
 };
 

@@ -11,6 +11,7 @@
 #include <QOpenGLFunctions>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
+#include <QtMath>
 
 #include <mpv/render_gl.h>
 
@@ -44,13 +45,24 @@ public:
     {
         QOpenGLFramebufferObjectFormat format;
         format.setAttachment(QOpenGLFramebufferObject::NoAttachment);
-        return new QOpenGLFramebufferObject(size, format);
+        return new QOpenGLFramebufferObject(m_target.isEmpty() ? size : m_target, format);
     }
 
     // The GUI thread is blocked here, so the item may be read.
     void synchronize(QQuickFramebufferObject *item) override
     {
         auto *video = static_cast<MpvVideoItem *>(item);
+        // The picture is drawn at the size it takes on the display: inside an
+        // interface drawn scaled (a full-screen window on a large display)
+        // that is not the item's own size, and a picture made at that size
+        // would be magnified after, blurred.
+        const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const qreal ratio = item->window() ? item->window()->effectiveDevicePixelRatio() : 1.0;
+        const QSize target = QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio)).expandedTo({1, 1});
+        if (target != m_target) {
+            m_target = target;
+            invalidateFramebufferObject();
+        }
         std::shared_ptr<MpvCore> core = video->m_player ? video->m_player->core() : nullptr;
         if (core != m_core) {
             freeContext();
@@ -130,6 +142,7 @@ private:
     std::shared_ptr<ItemRelay> m_relay;
     std::shared_ptr<MpvCore> m_core;
     mpv_render_context *m_context{};
+    QSize m_target; // the picture's size on the display, in device pixels
 };
 
 MpvVideoItem::MpvVideoItem(QQuickItem *parent)
@@ -137,7 +150,8 @@ MpvVideoItem::MpvVideoItem(QQuickItem *parent)
     , m_relay{std::make_shared<ItemRelay>(this)}
     , m_wakeLock{new WakeLock(this)}
 {
-    setTextureFollowsItemSize(true);
+    // The renderer sizes the picture itself, from the size shown (synchronize()).
+    setTextureFollowsItemSize(false);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // Background on a desktop: hidden or suspended, not merely unfocused.
         if (m_player && (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended))
@@ -208,6 +222,7 @@ void MpvVideoItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
 {
     QQuickFramebufferObject::geometryChange(newGeometry, oldGeometry);
     pushLayout();
+    update(); // the renderer sizes the picture anew
 }
 
 void MpvVideoItem::itemChange(ItemChange change, const ItemChangeData &value)

@@ -12,6 +12,8 @@ endif()
 set(expected
   bin/orvane-player
   share/applications/${APP_ID}.desktop
+  share/doc/orvane-player/changelog.gz
+  share/doc/orvane-player/copyright
   share/doc/orvane-player/fonts-OFL.txt
   share/icons/hicolor/128x128/apps/${APP_ID}.png
   share/icons/hicolor/256x256/apps/${APP_ID}.png

@@ -23,7 +23,9 @@ foreach(path
     ./usr/share/icons/hicolor/128x128/apps/${APP_ID}.png
     ./usr/share/icons/hicolor/256x256/apps/${APP_ID}.png
     ./usr/share/icons/hicolor/512x512/apps/${APP_ID}.png
-    ./usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg)
+    ./usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg
+    ./usr/share/doc/orvane-player/copyright
+    ./usr/share/doc/orvane-player/changelog.gz)
   string(FIND "${contents}" " ${path}\n" at)
   if(at LESS 0)
     message(FATAL_ERROR "the package lacks ${path}:\n${contents}")
@@ -37,7 +39,9 @@ endif()
 
 execute_process(COMMAND dpkg-deb -f "${debs}" Depends OUTPUT_VARIABLE depends COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "[a-z0-9][a-z0-9.+-]+" depends_names "${depends}")
-set(needed libmpv2 libqt6quick6)
+# libmpv and the SVG image plug-in (the browse screens' icons) are opened at
+# run time, where dpkg-shlibdeps cannot see them.
+set(needed libmpv2 libqt6quick6 libqt6svg6)
 
 file(GLOB_RECURSE qml_files "${QML_SOURCES}/*.qml")
 foreach(qml ${qml_files})
@@ -60,4 +64,22 @@ foreach(package ${needed})
     message(FATAL_ERROR "the package does not depend on ${package}; Depends: ${depends}")
   endif()
 endforeach()
+
+# Trailers need yt-dlp, the rest does not: recommended, not required.
+execute_process(COMMAND dpkg-deb -f "${debs}" Recommends OUTPUT_VARIABLE recommends COMMAND_ERROR_IS_FATAL ANY)
+if(NOT recommends MATCHES "(^|[ ,])yt-dlp([ ,\n]|$)")
+  message(FATAL_ERROR "the package does not recommend yt-dlp; Recommends: ${recommends}")
+endif()
+
+# What a Debian packager checks first: lintian finds no error.
+find_program(LINTIAN lintian)
+if(NOT LINTIAN)
+  message(FATAL_ERROR "lintian is missing (scripts/install-deps installs it)")
+endif()
+execute_process(COMMAND ${LINTIAN} --fail-on error "${debs}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message(STATUS "lintian:\n${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "lintian reports errors:\n${out}\n${err}")
+endif()
 file(REMOVE_RECURSE "${OUT}")

@@ -92,6 +92,20 @@ void HttpFrontend::deliver(QHttpServerResponder &responder, QTcpSocket *socket, 
         break;
     }
     responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    if (reply.bytesPerSecond > 0 && !head) {
+        // A tenth of a second's share at a time.
+        responder.writeBody(QByteArray());
+        const qint64 step = std::max<qint64>(1, reply.bytesPerSecond / 10);
+        auto *pump = new QTimer(socket);
+        QObject::connect(pump, &QTimer::timeout, socket, [socket, pump, body = reply.body, step, at = qint64(0)]() mutable {
+            socket->write(body.mid(at, step));
+            at += step;
+            if (at >= body.size())
+                pump->deleteLater();
+        });
+        pump->start(100);
+        return;
+    }
     // HEAD: the same head as GET, without the body.
     responder.writeBody(head ? QByteArray() : reply.body);
 }

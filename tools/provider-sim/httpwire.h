@@ -36,6 +36,9 @@ struct Reply
     // over; without a chunk, a JSON list that never closes.
     QByteArray endlessHead;
     QByteArray endlessChunk;
+    // A whole answer sent at this pace (bytes a second), its length announced
+    // first: a slow provider. 0 sends it at once.
+    qint64 bytesPerSecond{0};
 
     void removeHeader(const QByteArray &name);
 };

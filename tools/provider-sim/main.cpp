@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption password(u"password"_s, u"Password (default demo)."_s, u"PASSWORD"_s, u"demo"_s);
     const QCommandLineOption fault(u"fault"_s,
         u"Misbehave for an action (login, directory, get_vod_streams, ...) or a path prefix "
-        "(/movie/, /series/, /live/, /hls/, /images/): KEY:status=500, KEY:delay=MS, "
+        "(/movie/, /series/, /live/, /hls/, /images/): KEY:status=500, KEY:delay=MS, KEY:rate=KB (a second), "
         "KEY:body=garbage|truncated|empty|wrongkind|drop|endless|stall, combined as KEY:status=500,delay=200. "
         "Repeatable."_s, u"FAULT"_s);
     const QCommandLineOption movedTo(u"moved-to"_s, u"The directory answers this provider address for \"demo\"."_s, u"URL"_s);
@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
         QString key;
         Fault f;
         if (!orvane::sim::parseFaultOption(option, &key, &f)) {
-            err << "bad --fault " << option << " (expected KEY:status=N,delay=MS,body=KIND)\n";
+            err << "bad --fault " << option << " (expected KEY:status=N,delay=MS,rate=KB,body=KIND)\n";
             return 2;
         }
         sim.setFault(key, f);

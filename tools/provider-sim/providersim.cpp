@@ -53,7 +53,7 @@ bool parseFaultOption(const QString &text, QString *key, Fault *fault)
 {
     // The key may itself hold ':' only as part of a path, never before "status=" etc., so
     // split at the first ':' followed by a known option name.
-    static const QRegularExpression split(u":(?=(status|delay|body)=)"_s);
+    static const QRegularExpression split(u":(?=(status|delay|body|rate)=)"_s);
     const auto m = split.match(text);
     if (!m.hasMatch() || m.capturedStart() == 0)
         return false;
@@ -70,6 +70,9 @@ bool parseFaultOption(const QString &text, QString *key, Fault *fault)
         } else if (name == u"delay") {
             f.delayMs = value.toInt(&ok);
             ok = ok && f.delayMs >= 0;
+        } else if (name == u"rate") {
+            f.rateKBps = value.toInt(&ok);
+            ok = ok && f.rateKBps > 0;
         } else if (name == u"body") {
             static const QHash<QString, Fault::Body> bodies{
                 {u"normal"_s, Fault::Body::Normal},     {u"garbage"_s, Fault::Body::Garbage},
@@ -430,6 +433,7 @@ Reply ProviderSim::withFault(Reply reply, const Fault &fault)
 {
     if (fault.status != 0)
         reply.status = fault.status;
+    reply.bytesPerSecond = qint64(fault.rateKBps) * 1000;
     const auto deliverAs = [&reply](Reply::Delivery delivery) {
         // An answer that never sends its head's promise keeps doing so.
         if (reply.delivery == Reply::Delivery::Whole)

@@ -29,6 +29,7 @@ struct Fault {
     // Endless: the head, then a body that never ends (64 KB every 10 ms, no length);
     // Stall: the head, then silence with the connection left open.
     enum class Body { Normal, Garbage, Truncated, Empty, WrongKind, Drop, Endless, Stall } body{Body::Normal};
+    int rateKBps{0};           // 0 = at once, else the body at this many kilobytes a second
 };
 
 // Parses the executable's fault option value "KEY:status=500,delay=200,body=garbage"

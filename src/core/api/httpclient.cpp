@@ -44,6 +44,22 @@ std::atomic<qint64> &idleSlot()
     return idleMs;
 }
 
+// The sums behind HttpClient::progress(): each exchange adds what it has
+// and takes it back when it ends. Relaxed: a reading a block behind is fine.
+struct Meter
+{
+    std::atomic<qint64> received{0};
+    std::atomic<qint64> total{0};
+    std::atomic<int> active{0};
+    std::atomic<int> unsized{0};
+};
+
+Meter &meter()
+{
+    static Meter one;
+    return one;
+}
+
 // One request on the network thread: reads the body into one buffer as it
 // arrives, then fulfils the promise with the whole answer and goes.
 class Exchange : public QObject
@@ -66,6 +82,8 @@ public:
         reply->setParent(this);
         if (m_settings.sink)
             reply->setReadBufferSize(kStreamBuffer);
+        meter().active.fetch_add(1, std::memory_order_relaxed);
+        meter().unsized.fetch_add(1, std::memory_order_relaxed);
         connect(reply, &QNetworkReply::metaDataChanged, this, &Exchange::reserve);
         connect(reply, &QNetworkReply::readyRead, this, &Exchange::take);
         connect(reply, &QNetworkReply::finished, this, &Exchange::finish);
@@ -80,6 +98,16 @@ public:
         }
     }
 
+    ~Exchange() override
+    {
+        Meter &m = meter();
+        m.received.fetch_sub(m_counted, std::memory_order_relaxed);
+        m.total.fetch_sub(m_announced, std::memory_order_relaxed);
+        m.active.fetch_sub(1, std::memory_order_relaxed);
+        if (m_announced == 0)
+            m.unsized.fetch_sub(1, std::memory_order_relaxed);
+    }
+
 private:
     // A 60 MB catalogue announced by its length lands in one block, with the
     // reader's room after it, instead of in a buffer grown step by step.
@@ -87,6 +115,11 @@ private:
     {
         bool known = false;
         const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > 0 && m_announced == 0) {
+            m_announced = length;
+            meter().total.fetch_add(length, std::memory_order_relaxed);
+            meter().unsized.fetch_sub(1, std::memory_order_relaxed);
+        }
         if (m_settings.sink) {
             const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             // A redirect's head is not the answer's: the sink begins with the one it follows to.
@@ -131,6 +164,10 @@ private:
         m_body.resize(size + available);
         const qint64 got = m_reply->read(m_body.data() + size, available);
         m_body.resize(size + std::max<qint64>(got, 0));
+        if (got > 0) {
+            m_counted += got;
+            meter().received.fetch_add(got, std::memory_order_relaxed);
+        }
     }
 
     // Hands what arrived to the sink, a piece at a time so that other
@@ -207,6 +244,8 @@ private:
     bool m_sinkStopped{false};
     bool m_tooLarge{false};
     bool m_timedOut{false};
+    qint64 m_counted{0};   // added to the meter's received bytes
+    qint64 m_announced{0}; // added to the meter's total
 };
 
 } // namespace
@@ -233,6 +272,17 @@ qint64 HttpClient::bodyLimit(AnswerSize size)
 void HttpClient::setBodyLimitForTesting(AnswerSize size, qint64 bytes)
 {
     limitSlot(size) = bytes;
+}
+
+HttpClient::Progress HttpClient::progress()
+{
+    const Meter &m = meter();
+    Progress p;
+    p.active = m.active.load(std::memory_order_relaxed);
+    p.unsized = m.unsized.load(std::memory_order_relaxed);
+    p.received = m.received.load(std::memory_order_relaxed);
+    p.total = m.total.load(std::memory_order_relaxed);
+    return p;
 }
 
 std::chrono::milliseconds HttpClient::idleTimeout()

@@ -80,6 +80,19 @@ public:
     // Tests make the limits small; 0 restores the default.
     static void setBodyLimitForTesting(AnswerSize size, qint64 bytes);
 
+    // What the answers in flight have brought so far, read from any thread
+    // without waking the network thread: the loading views poll it a few
+    // times a second instead of being told of every block that arrives.
+    struct Progress
+    {
+        qint64 received{0}; // body bytes so far
+        qint64 total{0};    // announced lengths (Content-Length) of those that told one
+        int active{0};      // answers under way
+        int unsized{0};     // ... of which did not announce a length
+        [[nodiscard]] bool sizeKnown() const { return active > 0 && unsized == 0 && total > 0; }
+    };
+    [[nodiscard]] static Progress progress();
+
     // Silence after which a request (here and in the image loader) gives up;
     // a transfer that keeps flowing is never cut. 30 s unless a test sets it.
     [[nodiscard]] static std::chrono::milliseconds idleTimeout();

@@ -216,6 +216,16 @@ FocusScope {
                             label: qsTr("🚪 Log Out")
                             onActivated: screen._logout()
                         }
+                        // Video decoding on the graphics hardware where it is
+                        // known to work; off decodes in software.
+                        CardButtonWatchMovie {
+                            objectName: "hardwareDecodingButton"
+                            width: Sizes.w(40)
+                            height: Sizes.h(10)
+                            label: HardwareDecoding.enabled ? qsTr("🎞️ Hardware Decoding: On")
+                                                            : qsTr("🎞️ Hardware Decoding: Off")
+                            onActivated: HardwareDecoding.enabled = !HardwareDecoding.enabled
+                        }
                     }
                 }
             }

@@ -30,9 +30,10 @@ ApplicationWindow {
         NumberAnimation { property: "opacity"; from: fade.fromOpacity; to: fade.toOpacity; duration: 120 }
     }
 
-    Binding { target: Sizes; property: "windowWidth"; value: window.width }
-    Binding { target: Sizes; property: "windowHeight"; value: window.height }
+    // The screens are laid out at the design size (Sizes' own default)
+    // whatever the window's size; the window draws them scaled as one piece.
     Binding { target: Sizes; property: "pixelRatio"; value: Screen.devicePixelRatio }
+    Binding { target: Sizes; property: "drawScale"; value: window.contentItem.scale }
 
     background: Rectangle { gradient: Theme.decorBackground }
 

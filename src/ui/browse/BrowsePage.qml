@@ -132,10 +132,18 @@ FocusScope {
         anchors.bottom: parent.bottom
 
         BusyIndicator {
+            id: loadingIndicator
             objectName: "loadingIndicator"
             anchors.centerIn: parent
             running: page.view === "loading"
             visible: running
+        }
+
+        LoadProgressView {
+            anchors.top: loadingIndicator.bottom
+            anchors.topMargin: Sizes.h(2)
+            anchors.horizontalCenter: parent.horizontalCenter
+            running: loadingIndicator.running
         }
 
         BrowseMessageView {

@@ -27,7 +27,8 @@ FocusScope {
     // Plays the address full screen and records what the player hands back.
     function _play(address, title) {
         Navigator.push(playerScreen,
-                       { address: address, title: title, live: false, startPosition: 0 },
+                       { address: address, title: title, live: false, startPosition: 0,
+                         poster: screen.channelMovie.streamIcon },
                        function(result) { controller.recordPlayback(address, result) })
     }
 

@@ -27,7 +27,8 @@ FocusScope {
     // Plays the address full screen and records what the player hands back.
     function _play(address, title, season, episode) {
         Navigator.push(playerScreen,
-                       { address: address, title: title, live: false, startPosition: 0 },
+                       { address: address, title: title, live: false, startPosition: 0,
+                         seriesName: controller.seriesName, poster: controller.pictures[0] ?? "" },
                        function(result) { controller.recordPlayback(season, episode, address, result) })
     }
     function _playEpisode(index) {

@@ -43,7 +43,7 @@ Item {
                 objectName: "picture"
                 anchors.fill: parent
                 source: card._pictureUsable ? card.image : ""
-                sourceSize.width: Math.ceil(width / 32) * 32
+                sourceSize.width: Math.ceil(width * Sizes.drawScale / 32) * 32
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
                 opacity: status === Image.Ready ? 1 : 0

@@ -49,6 +49,10 @@ Item {
             color: Theme.textDim
             font: Theme.bodyMedium
         }
+        LoadProgressView {
+            anchors.horizontalCenter: parent.horizontalCenter
+            running: parent.visible
+        }
     }
 
     Column {

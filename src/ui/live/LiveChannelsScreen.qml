@@ -33,6 +33,15 @@ FocusScope {
         favorites: FavoritesCubit
     }
 
+    // The desktop's media controls: next and previous switch channels.
+    NowPlaying {
+        player: controller.player
+        title: controller.selectedName
+        live: true
+        onNextRequested: controller.goToNextChannel()
+        onPreviousRequested: controller.goToPreviousChannel()
+    }
+
     Component.onCompleted: controller.load(screen.categoryId)
     // Leaving by any means stops and releases the preview player at once.
     StackView.onRemoved: controller.close()
@@ -117,9 +126,16 @@ FocusScope {
                 height: parts.height
 
                 BusyIndicator {
+                    id: channelsLoading
                     anchors.centerIn: parent
                     running: screen.view === "loading"
                     visible: running
+                }
+                LoadProgressView {
+                    anchors.top: channelsLoading.bottom
+                    anchors.topMargin: Sizes.h(2)
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    running: channelsLoading.running
                 }
                 BrowseMessageView {
                     objectName: "errorView"

@@ -15,6 +15,10 @@ Rectangle {
     required property string title
     required property bool live
     required property real startPosition
+    // For the desktop's media controls: the series of an episode and the
+    // poster, when the screen that opened the player has them.
+    property string seriesName
+    property string poster
 
     // The controller and its player, for tests and benchmarks.
     readonly property alias controller: controller
@@ -29,6 +33,15 @@ Rectangle {
         startPosition: screen.startPosition
         pictureTimeoutMs: PlayerTimings.pictureTimeoutMs
         onCloseRequested: (result) => Navigator.pop(result)
+    }
+
+    NowPlaying {
+        player: controller.player
+        title: screen.title
+        album: screen.seriesName
+        artUrl: screen.poster
+        live: screen.live
+        onStopRequested: controller.handleClose()
     }
 
     // Back never leaves directly: it runs the close, which hands the result over.

@@ -10,8 +10,8 @@ Image {
 
     width: size
     height: size
-    sourceSize.width: Math.ceil(size)
-    sourceSize.height: Math.ceil(size)
+    sourceSize.width: Math.ceil(size * Sizes.drawScale)
+    sourceSize.height: Math.ceil(size * Sizes.drawScale)
     // Let through the engine's picture door, which refuses every other "data:" address.
     source: name.length > 0 ? PictureAddress.own(BrowseIcons.source(name, color, filled)) : ""
     fillMode: Image.PreserveAspectFit

@@ -40,7 +40,7 @@ Item {
         // Decoded near the width shown, in steps, so that the layout settling
         // (the name's line finding its height) starts no second load; a poster
         // wall stays light on memory.
-        sourceSize.width: Math.ceil(root.width / 32) * 32
+        sourceSize.width: Math.ceil(root.width * Sizes.drawScale / 32) * 32
         fillMode: root.fitInside ? Image.PreserveAspectFit : Image.PreserveAspectCrop
         asynchronous: true
         cache: true

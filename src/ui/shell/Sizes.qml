@@ -11,6 +11,9 @@ QtObject {
     property real windowWidth: designWidth
     property real windowHeight: designHeight
     property real pixelRatio: 1
+    // How much larger (or smaller) than laid out the window draws the screens:
+    // pictures are decoded for the size they take on the display.
+    property real drawScale: 1
 
     // Corner radii, from the small tags to the dialogs.
     readonly property int radiusTag: 4
