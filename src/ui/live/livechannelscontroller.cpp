@@ -29,6 +29,8 @@ LiveChannelsController::LiveChannelsController(QObject *parent)
     , m_factory([](QObject *owner) { return new MpvPlayer(owner); })
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire 5% late: 7 ms on the settle, 15 ms on the start.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         switch (m_step) {
         case Step::Settling:
