@@ -1,13 +1,19 @@
 // Channel switching as the live channels screen does it: its switch controller,
-// the live player view's judgement and a picture item, against the provider
-// simulator's playing channels (101-104).
+// the live player view's judgement and a picture item under a cover that
+// hides it until the view shows the player, against the provider simulator's
+// playing channels (101-104).
 //
 // Usage (inside xvfb-run, LIBGL_ALWAYS_SOFTWARE=1):
-//   orvane-bench-live-zapping zap [SWITCHES=20]
+//   orvane-bench-live-zapping zap [SWITCHES=40] [RUNS=3] [--mpv-log DIR]
 //     Time from a card's activation (the first switch) or Right in full-screen
 //     mode (the others) to the frame that shows the new channel's picture,
 //     split into the fixed waits of the switch and the rest, each switch
 //     followed by mpv's own load-to-first-frame time on the same address.
+//     Each run reports the median and the worst of (rest - mpv's own), switch
+//     by switch, and the worst rest against mpv's worst. --mpv-log writes
+//     libmpv's timed log of each switch's player (DIR/switch-NNN.log) and, on
+//     the same clock, the switch's steps and the interface thread's stalls
+//     (DIR/switch-NNN.events).
 //   orvane-bench-live-zapping memory [SWITCHES=200]
 //     Switches in a row, each until its picture shows: the most players alive
 //     at once, and resident memory after the first 10 and after the last.
@@ -25,6 +31,7 @@
 #include "core/state/videocubit.h"
 #include "core/store/keyvaluestore.h"
 #include "player/graphics.h"
+#include "player/mpvcore.h"
 #include "player/mpvplayer.h"
 #include "player/mpvvideoitem.h"
 #include "providersim.h"
@@ -36,10 +43,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGSimpleRectNode>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <mpv/client.h>
+
+#include <atomic>
 #include <cstdio>
 #include <malloc.h>
 
@@ -89,15 +102,83 @@ QJsonObject playingChannelsOnly()
     return catalogue;
 }
 
+// The page's cover: black over the picture until the view shows the player
+// (the player being opened is drawn underneath meanwhile).
+class Cover : public QQuickItem
+{
+public:
+    explicit Cover(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override
+    {
+        auto *node = old ? static_cast<QSGSimpleRectNode *>(old) : new QSGSimpleRectNode;
+        node->setColor(Qt::black);
+        node->setRect(boundingRect());
+        return node;
+    }
+};
+
+// libmpv's timed log of each switch's player and, on libmpv's clock, the
+// switch's steps next to it.
+class Trace
+{
+public:
+    explicit Trace(QString dir) : m_dir(std::move(dir)) {}
+    [[nodiscard]] bool enabled() const { return !m_dir.isEmpty(); }
+
+    void follow(MpvPlayer *player)
+    {
+        if (!enabled() || !player->core())
+            return;
+        QMutexLocker lock(&m_mutex);
+        ++m_index;
+        const QString stem = m_dir + QStringLiteral("/switch-%1").arg(m_index, 3, 10, QChar(u'0'));
+        mpv_set_property_string(player->core()->handle(), "log-file", (stem + QStringLiteral(".log")).toLocal8Bit());
+        m_events.close();
+        m_events.setFileName(stem + QStringLiteral(".events"));
+        if (!m_events.open(QIODevice::WriteOnly))
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(m_events.fileName()));
+    }
+
+    // Any thread.
+    void mark(const QByteArray &what)
+    {
+        if (!enabled())
+            return;
+        QMutexLocker lock(&m_mutex);
+        if (!m_events.isOpen())
+            return;
+        // libmpv's log counts from 10 s on the process's first instance's clock.
+        const double at = (mpv_get_time_us(nullptr) - 10000000) / 1e6;
+        m_events.write(QByteArray::number(at, 'f', 3) + ' ' + what + '\n');
+        m_events.flush();
+    }
+
+private:
+    QString m_dir;
+    QMutex m_mutex;
+    QFile m_events;
+    int m_index{0};
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     player::prepareGraphics();
     QGuiApplication app(argc, argv);
-    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("zap");
+    QStringList args = app.arguments().mid(1);
+    QString traceDir;
+    if (const int at = args.indexOf(QStringLiteral("--mpv-log")); at >= 0 && at + 1 < args.size()) {
+        traceDir = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    const QString mode = args.value(0, QStringLiteral("zap"));
     const bool memory = mode == u"memory";
-    const int switches = argc > 2 ? std::max(2, atoi(argv[2])) : (memory ? 200 : 20);
+    const int switches = args.size() > 1 ? std::max(2, args.at(1).toInt()) : (memory ? 200 : 40);
+    const int runs = memory ? 1 : std::max(1, args.value(2, QStringLiteral("3")).toInt());
+    Trace trace(traceDir);
 
     sim::ProviderSim sim;
     sim.setCatalogue(playingChannelsOnly());
@@ -129,6 +210,9 @@ int main(int argc, char *argv[])
     screen.setPlayerFactory([&](QObject *owner) {
         auto *player = new MpvPlayer(MpvPlayer::Options{.nullAudio = true, .hwdec = {}}, owner);
         mostPlayersAlive = std::max(mostPlayersAlive, ++playersAlive);
+        trace.follow(player);
+        trace.mark("player created");
+        QObject::connect(player, &MpvPlayer::openFinished, [&] { trace.mark("open finished"); });
         QObject::connect(player, &QObject::destroyed, [&] { --playersAlive; });
         return player;
     });
@@ -157,6 +241,10 @@ int main(int argc, char *argv[])
     page.start();
     MpvVideoItem item(window.contentItem());
     item.setSize({640, 360});
+    Cover cover(window.contentItem());
+    cover.setSize({640, 360});
+    QObject::connect(&page, &StreamPlayerController::viewChanged,
+                     [&] { cover.setVisible(page.view() != StreamPlayerController::PlayerView); });
     // As the screen does: the item draws the player being opened (covered
     // by the connecting view) and then the handed-over one.
     const auto drawPlayer = [&] { item.setPlayer(screen.player() ? screen.player() : screen.openingPlayer()); };
@@ -170,60 +258,100 @@ int main(int argc, char *argv[])
     QObject::connect(&page, &StreamPlayerController::nextRequested, &screen, &LiveChannelsController::goToNextChannel);
 
     QElapsedTimer clock;
-    qint64 started = 0, picture = -1, handedOver = -1, shown = -1;
-    bool drawn = false;
-    QObject::connect(&screen, &LiveChannelsController::pictureArrived, [&] { picture = clock.nsecsElapsed(); });
+    qint64 started = 0, picture = -1, handedOver = -1;
+    std::atomic<qint64> shown{-1};
+    std::atomic_bool drawn{false};
+    // Set while the scene graph synchronises (the interface thread waits):
+    // the frame being made shows the picture uncovered.
+    std::atomic_bool uncovered{false};
+    QObject::connect(&screen, &LiveChannelsController::pictureArrived, [&] {
+        picture = clock.nsecsElapsed();
+        trace.mark("picture arrived");
+    });
     QObject::connect(&screen, &LiveChannelsController::switchFinished, [&](bool ok) {
         handedOver = ok ? clock.nsecsElapsed() : -2;
+        trace.mark("handed over");
     });
-    QObject::connect(&item, &MpvVideoItem::firstFrameRendered, [&] { drawn = true; });
-    // The frame after the one that drew the picture into the item's texture.
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] {
-        if (drawn && shown < 0 && page.view() == StreamPlayerController::PlayerView)
-            shown = clock.nsecsElapsed();
-    }, Qt::QueuedConnection);
+    QObject::connect(&item, &MpvVideoItem::firstFrameRendered, [&] {
+        drawn = true;
+        trace.mark("first frame drawn");
+    });
+    QObject::connect(&window, &QQuickWindow::beforeSynchronizing, &window, [&] {
+        if (drawn && !cover.isVisible())
+            uncovered = true;
+    }, Qt::DirectConnection);
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        qint64 none = -1;
+        if (uncovered && shown.compare_exchange_strong(none, clock.nsecsElapsed()))
+            trace.mark("shown");
+    }, Qt::DirectConnection);
+    // The interface thread's stalls, seen by a fast timer.
+    QTimer heartbeat;
+    QElapsedTimer beat;
+    if (trace.enabled()) {
+        beat.start();
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            if (const qint64 gap = beat.restart(); gap > 25)
+                trace.mark("interface thread stalled " + QByteArray::number(gap) + " ms");
+        });
+        heartbeat.start(5);
+    }
     clock.start();
 
     const auto timings = screen.timings();
     const double fixedMs = timings.settleMs + timings.startDelayMs;
-    QList<double> totals, rests, references, pictures;
     double afterTen = 0;
-    int status = 0;
-    for (int i = 0; i < switches; ++i) {
-        picture = handedOver = shown = -1;
-        drawn = false;
-        started = clock.nsecsElapsed();
-        if (i == 0) {
-            screen.activate(0);
-        } else {
-            // Full-screen mode from the second switch on: Right zaps.
-            if (!video.fullScreen())
-                screen.activate(screen.selectedPosition());
-            page.setFullScreen(true);
-            page.handleKey(Qt::Key_Right);
-        }
-        if (!waitFor([&] { return shown >= 0 || handedOver == -2; }, 15000) || handedOver == -2) {
-            std::fprintf(stderr, "switch %d: no picture\n", i + 1);
-            status = 1;
-            waitFor([&] { return !screen.isBusy(); }, 10000);
-            continue;
-        }
-        const double total = (shown - started) / 1e6;
-        totals << total;
-        rests << total - fixedMs;
-        pictures << (picture - started) / 1e6 - timings.settleMs;
-        if (i == 9)
-            afterTen = residentMb();
-        if (!memory) {
+    int status = 0, done = 0;
+    QList<double> totals;
+    for (int run = 1; run <= runs; ++run) {
+        QList<double> rests, references, differences;
+        for (int i = 0; i < switches; ++i, ++done) {
+            picture = handedOver = -1;
+            shown = -1;
+            drawn = uncovered = false;
+            trace.mark("switch starts");
+            started = clock.nsecsElapsed();
+            if (done == 0) {
+                screen.activate(0);
+            } else {
+                // Full-screen mode from the second switch on: Right zaps.
+                if (!video.fullScreen())
+                    screen.activate(screen.selectedPosition());
+                page.setFullScreen(true);
+                page.handleKey(Qt::Key_Right);
+            }
+            if (!waitFor([&] { return shown >= 0 || handedOver == -2; }, 15000) || handedOver == -2) {
+                std::fprintf(stderr, "switch %d: no picture\n", i + 1);
+                status = 1;
+                waitFor([&] { return !screen.isBusy(); }, 10000);
+                continue;
+            }
+            const double total = (shown - started) / 1e6;
+            const double rest = total - fixedMs;
+            totals << total;
+            if (done == 9)
+                afterTen = residentMb();
+            if (memory)
+                continue;
             const QString address = sim.baseUrl().toString()
                 + QStringLiteral("/demo/demo/") + screen.selectedStreamId();
             const double reference = bench::mpvLoadToFirstFrameMs(address);
+            rests << rest;
             references << reference;
-            std::printf("switch %2d  channel %s  total %6.1f ms  = waits %3.0f + rest %6.1f"
-                        " (open to decoded picture %6.1f)   mpv load to first frame %6.1f\n",
-                        i + 1, qPrintable(screen.selectedStreamId()), total, fixedMs, total - fixedMs,
-                        pictures.last(), reference);
+            differences << rest - reference;
+            std::printf("run %d switch %2d  channel %s  total %6.1f ms  = waits %3.0f + rest %6.1f"
+                        " (open to decoded picture %6.1f)   mpv load to first frame %6.1f   rest - mpv %+6.1f\n",
+                        run, i + 1, qPrintable(screen.selectedStreamId()), total, fixedMs, rest,
+                        (picture - started) / 1e6 - timings.settleMs, reference, rest - reference);
         }
+        if (memory)
+            break;
+        std::printf("run %d: %lld switches; rest - mpv: median %+.1f ms, worst %+.1f ms; rest: median %.1f ms, "
+                    "worst %.1f ms; mpv: median %.1f ms, worst %.1f ms; worst rest - worst mpv %+.1f ms\n",
+                    run, qsizetype(rests.size()), bench::median(differences), bench::worst(differences),
+                    bench::median(rests), bench::worst(rests), bench::median(references), bench::worst(references),
+                    bench::worst(rests) - bench::worst(references));
+        std::fflush(stdout);
     }
     if (memory) {
         const double afterAll = residentMb();
@@ -232,12 +360,6 @@ int main(int argc, char *argv[])
                     int(totals.size()), mostPlayersAlive, mostUnreleased, afterTen, afterAll, switches,
                     afterAll - afterTen, bench::median(totals), bench::worst(totals));
     } else {
-        std::printf("median: total %.1f ms (waits %.0f + rest %.1f), worst total %.1f ms (rest %.1f)\n",
-                    bench::median(totals), fixedMs, bench::median(rests), bench::worst(totals),
-                    bench::worst(rests));
-        std::printf("mpv load to first frame: median %.1f ms, worst %.1f ms; rest - mpv: median %+.1f ms\n",
-                    bench::median(references), bench::worst(references),
-                    bench::median(rests) - bench::median(references));
         std::printf("most players alive at once: %d (unreleased %d)\n", mostPlayersAlive, mostUnreleased);
     }
     screen.close();
