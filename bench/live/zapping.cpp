@@ -303,9 +303,12 @@ int main(int argc, char *argv[])
     double afterTen = 0;
     int status = 0, done = 0;
     QList<double> totals;
-    for (int run = 1; run <= runs; ++run) {
+    // Run 0 is one warm-up switch, reported alone: the first open in the
+    // process also loads libmpv and compiles its shaders.
+    for (int run = memory ? 1 : 0; run <= runs; ++run) {
         QList<double> rests, references, differences;
-        for (int i = 0; i < switches; ++i, ++done) {
+        const int count = run == 0 ? 1 : switches;
+        for (int i = 0; i < count; ++i, ++done) {
             picture = handedOver = -1;
             shown = -1;
             drawn = uncovered = false;
@@ -339,6 +342,8 @@ int main(int argc, char *argv[])
             rests << rest;
             references << reference;
             differences << rest - reference;
+            if (run == 0)
+                std::printf("warm-up (not counted): ");
             std::printf("run %d switch %2d  channel %s  total %6.1f ms  = waits %3.0f + rest %6.1f"
                         " (open to decoded picture %6.1f)   mpv load to first frame %6.1f   rest - mpv %+6.1f\n",
                         run, i + 1, qPrintable(screen.selectedStreamId()), total, fixedMs, rest,
@@ -346,6 +351,8 @@ int main(int argc, char *argv[])
         }
         if (memory)
             break;
+        if (run == 0)
+            continue;
         std::printf("run %d: %lld switches; rest - mpv: median %+.1f ms, worst %+.1f ms; rest: median %.1f ms, "
                     "worst %.1f ms; mpv: median %.1f ms, worst %.1f ms; worst rest - worst mpv %+.1f ms\n",
                     run, qsizetype(rests.size()), bench::median(differences), bench::worst(differences),
