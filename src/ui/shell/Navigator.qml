@@ -30,16 +30,14 @@ QtObject {
     }
     // Adds routes to the table; the last route asked for early runs now.
     function addRoutes(table, complete) {
-        const merged = Object.assign({}, routes)
-        for (const name in table)
-            merged[name] = table[name]
-        routes = merged
+        routes = Object.assign({}, routes, table)
         if (complete)
             routesReady = true
         const waiting = _waiting
-        _waiting = null
-        if (waiting && (routesReady || hasRoute(waiting.name)))
+        if (waiting && (routesReady || hasRoute(waiting.name))) {
+            _waiting = null
             waiting.run()
+        }
     }
     function _whenRouted(name, run) {
         if (hasRoute(name) || routesReady)
