@@ -5,6 +5,7 @@
 #include "desktop/windowfit.h"
 
 #include "core/api/iptvapi.h"
+#include "core/guide/guidebloc.h"
 #include "core/state/catybloc.h"
 #include "core/state/channelsbloc.h"
 #include "core/library/favoritelocale.h"
@@ -73,8 +74,15 @@ AuthApi *MyApp::authApi()
 
 AuthBloc *MyApp::authBloc()
 {
-    if (!m_authBloc)
+    if (!m_authBloc) {
         m_authBloc = std::make_unique<AuthBloc>(authApi());
+        // Signing out forgets the account's guide, in memory and on disk.
+        connect(m_authBloc.get(), &AuthBloc::stateChanged, this, [this] {
+            if (m_guideBloc && m_authBloc->state() == AuthBloc::AuthFailed
+                && m_authBloc->message() == AuthBloc::kLogOut)
+                m_guideBloc->clear();
+        });
+    }
     return m_authBloc.get();
 }
 
@@ -126,6 +134,13 @@ WatchingCubit *MyApp::watchingCubit()
     if (!m_watchingCubit)
         m_watchingCubit = std::make_unique<WatchingCubit>(m_watchingLocale.get());
     return m_watchingCubit.get();
+}
+
+GuideBloc *MyApp::guideBloc()
+{
+    if (!m_guideBloc)
+        m_guideBloc = std::make_unique<GuideBloc>(m_ipTvApi.get());
+    return m_guideBloc.get();
 }
 
 FavoritesCubit *MyApp::favoritesCubit()

@@ -49,6 +49,9 @@ public:
     VideoCubit *videoCubit() override;
     WatchingCubit *watchingCubit() override;
     FavoritesCubit *favoritesCubit() override;
+    // The provider's programme guide: read from its cache and downloaded the
+    // first time a live screen asks for it, forgotten on signing out.
+    GuideBloc *guideBloc() override;
 
     [[nodiscard]] WatchingLocale *watchingLocale() const { return m_watchingLocale.get(); }
     AuthApi *authApi();
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<AuthApi> m_authApi;
     std::unique_ptr<AuthBloc> m_authBloc;
     std::unique_ptr<FavoritesCubit> m_favoritesCubit;
+    std::unique_ptr<GuideBloc> m_guideBloc;
 };
 
 // Opens the store's containers in start-up order: the default one, then "favorites".

@@ -225,6 +225,27 @@ GuideBloc::GuideBloc(IpTvApi *api, QString cacheDirectory, QObject *parent)
     // Progress is read a few times a second, not signalled per received piece.
     m_progressTimer->setInterval(200);
     connect(m_progressTimer, &QTimer::timeout, this, &GuideBloc::pollProgress);
+    connect(this, &GuideBloc::guideChanged, this, &GuideBloc::bumpRevision);
+    connect(this, &GuideBloc::shortGuideChanged, this, &GuideBloc::bumpRevision);
+    m_minuteTimer = new QTimer(this);
+    m_minuteTimer->setSingleShot(true);
+    connect(m_minuteTimer, &QTimer::timeout, this, [this] {
+        bumpRevision();
+        scheduleMinute();
+    });
+}
+
+void GuideBloc::bumpRevision()
+{
+    ++m_revision;
+    Q_EMIT revisionChanged();
+}
+
+void GuideBloc::scheduleMinute()
+{
+    // On the minute, so that a programme ending at 21:00 leaves the "now" line then.
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    m_minuteTimer->start(int(60000 - ms % 60000) + 50);
 }
 
 GuideBloc::~GuideBloc() = default;
@@ -293,6 +314,7 @@ void GuideBloc::start()
     if (m_started)
         return;
     m_started = true;
+    scheduleMinute();
     loadCache();
 }
 
@@ -307,6 +329,7 @@ void GuideBloc::clear()
     m_short.clear();
     m_shortAsked.clear();
     m_started = false;
+    m_minuteTimer->stop();
     const bool hadGuide = bool(m_guide);
     m_guide.reset();
     if (const QString path = cachePath(); !path.isEmpty())

@@ -52,6 +52,10 @@ class GuideBloc : public QObject
     Q_PROPERTY(QDateTime updatedAt READ updatedAt NOTIFY guideChanged)
     Q_PROPERTY(QDateTime firstStart READ firstStart NOTIFY guideChanged)
     Q_PROPERTY(QDateTime lastStop READ lastStop NOTIFY guideChanged)
+    // Changes when what a query answers may have changed: another guide, a
+    // short guide arriving, and each new minute (what is on now moves on).
+    // Bindings that show programmes read it to be evaluated again.
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 public:
     enum State {
         GuideNone,     // nothing asked yet
@@ -76,6 +80,7 @@ public:
     [[nodiscard]] QDateTime updatedAt() const;
     [[nodiscard]] QDateTime firstStart() const;
     [[nodiscard]] QDateTime lastStop() const;
+    [[nodiscard]] int revision() const { return m_revision; }
 
     // The cached guide first, then a download if it is older than kMaxAgeSecs
     // (or missing, or another account's). Does nothing once started.
@@ -112,6 +117,7 @@ Q_SIGNALS:
     // Another guide is shown (after the cache was read or a download).
     void guideChanged();
     void shortGuideChanged(const QString &streamId);
+    void revisionChanged();
 
 private:
     QCoro::Task<> download();
@@ -120,6 +126,8 @@ private:
     void setState(State state, bool updating);
     void show(std::shared_ptr<const Guide> guide);
     void pollProgress();
+    void bumpRevision();
+    void scheduleMinute();
 
     IpTvApi *m_api;
     QString m_cacheDirectory;
@@ -135,6 +143,8 @@ private:
     qint64 m_received{0};
     qint64 m_total{-1};
     QTimer *m_progressTimer{nullptr};
+    QTimer *m_minuteTimer{nullptr};
+    int m_revision{0};
     // The running download's counters, written on the network thread.
     std::shared_ptr<std::atomic<qint64>> m_receivedNow;
     std::shared_ptr<std::atomic<qint64>> m_totalNow;

@@ -35,6 +35,8 @@ public:
     [[nodiscard]] CatalogueListModel *movieChannelsModel() const { return m_movies.get(); }
     [[nodiscard]] CatalogueListModel *seriesChannelsModel() const { return m_series.get(); }
     [[nodiscard]] const QList<ChannelLive> &liveChannels() const { return m_live->records(); }
+    // The live list itself, for a screen that shows the same channels without a copy.
+    [[nodiscard]] std::shared_ptr<const CatalogueList<ChannelLive>> liveList() const { return m_live->list(); }
     [[nodiscard]] const QList<ChannelMovie> &movieChannels() const { return m_movies->records(); }
     [[nodiscard]] const QList<ChannelSerie> &seriesChannels() const { return m_series->records(); }
 

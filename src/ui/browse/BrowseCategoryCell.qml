@@ -11,6 +11,8 @@ Item {
     // The screen whose grid shows this cell (set where the tile is declared).
     property BrowsePage browsePage: null
     signal chosen(string categoryId)
+    // The tile took the focus (the live section's guide opens on that category).
+    signal focusedIn(string categoryId)
 
     width: browsePage ? browsePage.grid.cellWidth : 0
     height: browsePage ? browsePage.grid.cellHeight : 0
@@ -23,5 +25,6 @@ Item {
         anchors.margins: 8
         name: cell.browsePage ? cell._text(cell.model[cell.browsePage.nameRole]) : ""
         onActivated: cell.chosen(cell.browsePage ? cell._text(cell.model[cell.browsePage.idRole]) : "")
+        onActiveFocusChanged: if (activeFocus) cell.focusedIn(cell.browsePage ? cell._text(cell.model[cell.browsePage.idRole]) : "")
     }
 }

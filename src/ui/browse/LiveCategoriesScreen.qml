@@ -12,7 +12,20 @@ BrowsePage {
     model: LiveCatyBloc.categories
     nameRole: "categoryName"
     idRole: "categoryId"
-    appBar: Component { AppBarLive {} }
+    // The category whose tile had the focus last: the guide shows its channels.
+    property string guideCategory: ""
+    appBar: Component {
+        AppBarLive {
+            // (A Loader makes the bar: it reaches the screen unbound.)
+            guideAction: screen.openGuide // qmllint disable unqualified
+        }
+    }
+    function openGuide() {
+        const category = screen.guideCategory
+        screen.openScreen(guideScreen, { categoryId: category, playChannel: function(id) {
+            screen.openScreen(channelsScreen, { categoryId: category, playStreamId: id })
+        } })
+    }
     liveBadge: true
     titleNoQuery: qsTr("All Live TV Categories")
     emptyHeading: qsTr("No Live Channels Found")
@@ -21,7 +34,12 @@ BrowsePage {
         BrowseCategoryCell {
             browsePage: screen // qmllint disable unqualified
             onChosen: (categoryId) => screen.openScreen(channelsScreen, { categoryId: categoryId })
+            onFocusedIn: (categoryId) => screen.guideCategory = categoryId // qmllint disable unqualified
         }
+    }
+    Component {
+        id: guideScreen
+        GuideScreen {}
     }
     Component {
         id: channelsScreen

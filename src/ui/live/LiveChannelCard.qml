@@ -12,6 +12,7 @@ FocusControl {
     // As the record holds them: undefined for a field the provider left out.
     required property var name
     required property var streamIcon
+    required property var streamId
     property bool selected: false
     // Row layout (a channel is previewed) instead of the grid's square card.
     property bool row: false
@@ -111,7 +112,15 @@ FocusControl {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
+            // What is on now and next; the "Live" mark for a channel without a guide.
+            GuideNowNextLines {
+                id: nowNext
+                width: parent.width
+                streamId: card.row && card.streamId !== undefined && card.streamId !== null ? String(card.streamId) : ""
+                highlighted: card.selected
+            }
             Row {
+                visible: !nowNext.shown
                 spacing: 6
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter

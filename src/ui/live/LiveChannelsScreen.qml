@@ -12,6 +12,9 @@ FocusScope {
 
     // The category's id ("" for a category without one).
     required property string categoryId
+    // A channel to play full screen as soon as the channels are here (the
+    // guide opens the screen this way).
+    property string playStreamId: ""
 
     readonly property alias controller: controller
     readonly property bool signedIn: AuthBloc.state === AuthBloc.AuthSuccess
@@ -42,7 +45,33 @@ FocusScope {
         onPreviousRequested: controller.goToPreviousChannel()
     }
 
-    Component.onCompleted: controller.load(screen.categoryId)
+    onViewChanged: if (view === "list" && playStreamId.length > 0) {
+        controller.playFullScreen(playStreamId)
+        playStreamId = ""
+    }
+
+    // The guide of this category, on the channel that has the focus (or is previewed).
+    function openGuide() {
+        const card = screen.Window.activeFocusItem as LiveChannelCard
+        let id = controller.selectedStreamId
+        if (card && card.streamId !== undefined && card.streamId !== null)
+            id = String(card.streamId)
+        Navigator.push(guideScreen, { categoryId: screen.categoryId, startStreamId: id,
+                                      channelsFrom: ChannelsBloc, playChannel: screen.playFromGuide })
+    }
+    function playFromGuide(id: string) {
+        Navigator.back()
+        controller.playFullScreen(id)
+    }
+    Component {
+        id: guideScreen
+        GuideScreen {}
+    }
+
+    Component.onCompleted: {
+        controller.load(screen.categoryId)
+        GuideBloc.start()
+    }
     // Leaving by any means stops and releases the preview player at once.
     StackView.onRemoved: controller.close()
     Component.onDestruction: controller.close()
@@ -105,6 +134,7 @@ FocusScope {
                 searchAction: controller.search // qmllint disable unqualified
                 favorite: controller.favorite // qmllint disable unqualified
                 favoriteAction: screen.selected ? controller.toggleFavorite : null // qmllint disable unqualified
+                guideAction: screen.openGuide // qmllint disable unqualified
             }
         }
 
@@ -233,6 +263,7 @@ FocusScope {
                             required property int index
                             required property var name
                             required property var streamIcon
+                            required property var streamId
                             // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
                             width: channelGrid.cellWidth // qmllint disable unqualified
                             height: channelGrid.cellHeight // qmllint disable unqualified
@@ -243,6 +274,7 @@ FocusScope {
                                 index: gridCell.index
                                 name: gridCell.name
                                 streamIcon: gridCell.streamIcon
+                                streamId: gridCell.streamId
                                 // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
                                 selected: gridCell.index === controller.selectedPosition // qmllint disable unqualified
                                 onActivated: controller.activate(gridCell.index) // qmllint disable unqualified
@@ -266,7 +298,7 @@ FocusScope {
                         delegate: LiveChannelCard {
                             // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
                             width: channelList.width // qmllint disable unqualified
-                            height: 66
+                            height: 88
                             row: true
                             // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
                             selected: index === controller.selectedPosition // qmllint disable unqualified

@@ -120,6 +120,33 @@ void LiveChannelsController::load(const QString &categoryId)
         m_channels->getLiveChannels(categoryId, TypeCategory::Live);
 }
 
+void LiveChannelsController::playFullScreen(const QString &streamId)
+{
+    if (!m_channels || m_channels->state() != ChannelsBloc::ChannelsLiveSuccess)
+        return;
+    const auto &records = m_channels->liveChannels();
+    int row = -1;
+    for (int i = 0; i < records.size(); ++i) {
+        if (records.at(i).streamId() == streamId) {
+            row = i;
+            break;
+        }
+    }
+    if (row < 0)
+        return;
+    int position = m_shown->positionOf(row);
+    if (position < 0) {
+        search(QString());
+        position = m_shown->positionOf(row);
+    }
+    if (position < 0)
+        return;
+    if (position != m_position || !m_channel)
+        selectChannel(records.at(row), position);
+    if (m_video)
+        m_video->changeUrlVideo(true);
+}
+
 void LiveChannelsController::activate(int position)
 {
     if (position == m_position && m_player) {

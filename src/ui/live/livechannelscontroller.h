@@ -106,6 +106,9 @@ public:
     Q_INVOKABLE void load(const QString &categoryId);
     // A card of the shown list was activated (click, Enter, Select).
     Q_INVOKABLE void activate(int position);
+    // Picks the channel and fills the screen with it at once (the guide's
+    // Enter on what is on now). A search that hides it is cleared first.
+    Q_INVOKABLE void playFullScreen(const QString &streamId);
     Q_INVOKABLE void goToNextChannel();
     Q_INVOKABLE void goToPreviousChannel();
     Q_INVOKABLE void search(const QString &text);

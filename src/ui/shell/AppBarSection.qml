@@ -15,6 +15,8 @@ Item {
     property bool searchAlways: false
     property bool favorite: false
     property var favoriteAction: null
+    // Opens the programme guide (the live section's bars).
+    property var guideAction: null
 
     property bool searchOpen: false
     readonly property alias searchText: field.text
@@ -113,6 +115,13 @@ Item {
             visible: !bar.searchOpen && (bar.searchAlways || bar._hasSearch)
             icon: "search"
             onActivated: bar._openSearch()
+        }
+        BrowseIconButton {
+            objectName: "guideButton"
+            visible: typeof bar.guideAction === "function"
+            icon: "calendar"
+            // (The caller hands in a function; such a property is typed var.)
+            onActivated: bar.guideAction() // qmllint disable type
         }
         BrowseIconButton {
             objectName: "favoriteButton"

@@ -1,5 +1,7 @@
 #include "ui/shell/browsefiltermodel.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 BrowseFilterModel::BrowseFilterModel(QObject *parent)
@@ -76,6 +78,16 @@ int BrowseFilterModel::sourceRow(int row) const
     if (row < 0 || row >= rowCount())
         return -1;
     return m_all ? row : m_rows[size_t(row)];
+}
+
+int BrowseFilterModel::positionOf(int sourceRow) const
+{
+    if (sourceRow < 0 || sourceRow >= sourceRows())
+        return -1;
+    if (m_all)
+        return sourceRow;
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), sourceRow);
+    return it != m_rows.end() && *it == sourceRow ? int(it - m_rows.begin()) : -1;
 }
 
 QVariantMap BrowseFilterModel::get(int row) const

@@ -33,6 +33,8 @@ public:
 
     // The source row shown at row, or -1.
     Q_INVOKABLE int sourceRow(int row) const;
+    // Where the source row is shown, or -1 when the query hides it.
+    [[nodiscard]] int positionOf(int sourceRow) const;
     // Every role of the shown row by name, for handing a whole record on.
     Q_INVOKABLE QVariantMap get(int row) const;
 

@@ -98,6 +98,11 @@ FavoritesCubit *FavoritesCubitSingleton::create(QQmlEngine *, QJSEngine *)
     return holderInstance<FavoritesCubit, &HolderSource::favoritesCubit>();
 }
 
+GuideBloc *GuideBlocSingleton::create(QQmlEngine *, QJSEngine *)
+{
+    return holderInstance<GuideBloc, &HolderSource::guideBloc>();
+}
+
 StoreHealth *StoreHealthSingleton::create(QQmlEngine *, QJSEngine *)
 {
     return static_cast<StoreHealth *>(keepCppOwned(StoreHealth::instance()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/guide/guidebloc.h"
+#include "core/guide/guideprogramme.h"
 #include "core/state/authbloc.h"
 #include "core/state/catybloc.h"
 #include "core/state/channelsbloc.h"
@@ -38,6 +40,7 @@ public:
     virtual VideoCubit *videoCubit() = 0;
     virtual WatchingCubit *watchingCubit() = 0;
     virtual FavoritesCubit *favoritesCubit() = 0;
+    virtual GuideBloc *guideBloc() = 0;
     [[nodiscard]] virtual IpTvApi *ipTvApi() const = 0;
     // Starts the live, movie and series category loads, in that order.
     virtual void loadCategories() = 0;
@@ -144,6 +147,31 @@ public:
 
 // Whether the program's changes reach the disk; the window tells the viewer
 // when they stop.
+struct GuideBlocSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::GuideBloc)
+    QML_NAMED_ELEMENT(GuideBloc)
+    QML_SINGLETON
+public:
+    static GuideBloc *create(QQmlEngine *, QJSEngine *);
+};
+
+// A guide's programmes reach QML as values of these types.
+struct GuideProgrammeType
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::GuideProgramme)
+    QML_VALUE_TYPE(guideProgramme)
+};
+
+struct GuideNowNextType
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::GuideNowNext)
+    QML_VALUE_TYPE(guideNowNext)
+};
+
 struct StoreHealthSingleton
 {
     Q_GADGET

@@ -7,6 +7,7 @@
 #include "core/models/channelmovie.h"
 #include "core/models/channelserie.h"
 #include "core/models/watchingmodel.h"
+#include "core/guide/guidebloc.h"
 #include "core/state/authbloc.h"
 #include "core/state/catybloc.h"
 #include "core/state/channelsbloc.h"
@@ -25,6 +26,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "ui/app/qmlplugins.h"
 
@@ -34,6 +36,8 @@ using orvane::sim::ProviderSim;
 using orvane::testing::FocusWalk;
 
 namespace {
+using orvane::GuideBloc;
+
 const QString kScreens = u"qrc:/qt/qml/Orvane/"_s;
 // The details controller's and the full-screen player's status values.
 constexpr int kDetailsFailed = 1;
@@ -198,6 +202,21 @@ class TestFocusWalk : public QObject
         key(Qt::Key_Return);
         return QTest::qWaitFor([&] { return m_ui.current()->property("selected").toBool(); }, 5000)
             && QTest::qWaitFor([&] { return m_ui.current()->property("playerPage").value<QObject *>() != nullptr; }, 5000);
+    }
+    // The guide screen of category 1 once the guide holder is in `state`,
+    // downloaded anew with `fault` on xmltv.php when one is given.
+    bool guide(GuideBloc::State state, std::optional<Fault> fault)
+    {
+        GuideBloc *guide = m_ui.app()->guideBloc();
+        if (fault || guide->state() != state) {
+            guide->clear();
+            if (fault)
+                m_sim.setFault(u"xmltv"_s, *fault);
+        }
+        if (!push(u"Live/GuideScreen.qml"_s, u"categoryId: \"1\""_s, u"GuideScreen"_s))
+            return false;
+        return QTest::qWaitFor([&] { return guide->state() == state && view() == u"grid"_s; }, 15000)
+            && waitFocusOn(u"guideGrid"_s);
     }
     bool favourites(int tab)
     {
@@ -451,6 +470,31 @@ class TestFocusWalk : public QObject
             key(Qt::Key_Return);
             return waitFocusOn(u"undoButton"_s, 5000);
         };
+        // The guide of category 1 and its states; Enter on the grid plays a
+        // channel full screen (the guide's own test follows it).
+        s[u"guide"_s] = [this](FocusWalk &walk) {
+            walk.noEnter = {u"guideGrid"_s};
+            return guide(GuideBloc::GuideReady, {});
+        };
+        s[u"guide details"_s] = [this](FocusWalk &) {
+            if (!guide(GuideBloc::GuideReady, {}))
+                return false;
+            key(Qt::Key_Right);
+            key(Qt::Key_Return);
+            return waitScreen(u"GuideDetailsScreen"_s) && waitFocusOn(u"backButton"_s);
+        };
+        s[u"guide loading"_s] = [this](FocusWalk &walk) {
+            walk.noEnter = {u"guideGrid"_s};
+            return guide(GuideBloc::GuideLoading, Fault{0, 0, Fault::Body::Stall});
+        };
+        s[u"guide without a provider guide"_s] = [this](FocusWalk &walk) {
+            walk.noEnter = {u"guideGrid"_s};
+            return guide(GuideBloc::GuideNoGuide, Fault{0, 404, Fault::Body::Normal});
+        };
+        s[u"guide failed"_s] = [this](FocusWalk &walk) {
+            walk.noEnter = {u"guideGrid"_s, u"retryButton"_s};
+            return guide(GuideBloc::GuideFailed, Fault{0, 500, Fault::Body::Normal});
+        };
         s[u"settings"_s] = [this](FocusWalk &walk) {
             walk.noEnter = {u"refreshButton"_s, u"addUserButton"_s, u"logOutButton"_s, u"vendorLink"_s};
             return route(u"/settings"_s, u"SettingsScreen"_s);
@@ -527,7 +571,8 @@ private Q_SLOTS:
                                  "player connecting", "player failed",
                                  "favourites live", "favourites movies", "favourites series",
                                  "catch up movies", "catch up series", "catch up undo notice", "settings",
-                                 "favourites empty"})
+                                 "favourites empty", "guide", "guide details", "guide loading",
+                                 "guide without a provider guide", "guide failed"})
             QTest::newRow(name) << QString::fromUtf8(name);
     }
 

@@ -1,0 +1,135 @@
+// The programme guide in the application window, driven by keys only, over
+// the real holders and the simulator's guide (xmltv.php) and live streams;
+// and the now-and-next lines of the live channel list.
+
+#include "core/guide/guidebloc.h"
+#include "core/state/authbloc.h"
+#include "providersim.h"
+#include "support/appwindow.h"
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ui/app/qmlplugins.h"
+
+using namespace Qt::StringLiterals;
+using orvane::GuideBloc;
+
+class TestGuideScreen : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    orvane::sim::ProviderSim m_sim;
+    orvane::testing::AppWindow m_ui;
+
+    void key(Qt::Key k) const
+    {
+        QTest::keyClick(m_ui.window(), k);
+        QTest::qWait(30);
+    }
+    static QQuickItem *findItem(QQuickItem *in, const QString &name)
+    {
+        if (!in)
+            return nullptr;
+        if (in->objectName() == name && in->isVisible())
+            return in;
+        for (QQuickItem *c : in->childItems())
+            if (QQuickItem *found = findItem(c, name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem *shown(const QString &name) const { return findItem(m_ui.current(), name); }
+    QString textOf(const QString &name) const
+    {
+        QQuickItem *item = shown(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    bool waitScreen(const QString &name) const
+    {
+        return QTest::qWaitFor([&] { return m_ui.screenName() == name && !m_ui.stackBusy(); }, 10000);
+    }
+    QObject *controller() const { return m_ui.current()->property("controller").value<QObject *>(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_sim.start(0));
+        QVERIFY(m_ui.open(m_dir.path(), m_sim.baseUrl()));
+        m_ui.app()->authBloc()->getUser();
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui.app()->authBloc()->signedIn(), 10000);
+    }
+    void cleanupTestCase() { m_ui.close(); }
+
+    // Live categories → guide → Down, Right → a future programme's details →
+    // Back → Left, Enter on what is on now → the channel plays full screen.
+    void guideByKeys()
+    {
+        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        QVERIFY(waitScreen(u"WelcomeScreen"_s));
+        m_ui.app()->loadCategories();
+        m_ui.run(u"Navigator.goNamed(\"/categories-live\")"_s);
+        QVERIFY(waitScreen(u"LiveCategoriesScreen"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui.current()->property("view").toString(), u"list"_s, 10000);
+        m_ui.current()->forceActiveFocus();
+        key(Qt::Key_Down); // into the tiles: the first category (1: channels 101 and 104)
+        QTRY_COMPARE(m_ui.focusedName(), u"categoryTile"_s);
+        key(Qt::Key_Up);
+        for (int i = 0; i < 4 && m_ui.focusedName() != u"guideButton"_s; ++i)
+            key(Qt::Key_Right);
+        QCOMPARE(m_ui.focusedName(), u"guideButton"_s);
+        key(Qt::Key_Return);
+        QVERIFY(waitScreen(u"GuideScreen"_s));
+        QObject *grid = controller();
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui.app()->guideBloc()->state(), GuideBloc::GuideReady, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui.current()->property("view").toString(), u"grid"_s, 10000);
+        QTRY_COMPARE(m_ui.focusedName(), u"guideGrid"_s);
+        QTRY_VERIFY(grid->property("focused").value<orvane::GuideProgramme>().isValid());
+        QVERIFY(grid->property("focusOnNow").toBool());
+        QVERIFY(shown(u"nowMarker"_s));
+        QVERIFY(shown(u"guideProgramme"_s));
+        m_ui.shot(u"guide-grid"_s);
+
+        key(Qt::Key_Down);
+        QCOMPARE(grid->property("row").toInt(), 1);
+        key(Qt::Key_Right);
+        const auto future = grid->property("focused").value<orvane::GuideProgramme>();
+        QVERIFY(future.isValid());
+        QVERIFY(future.start > QDateTime::currentDateTime());
+        key(Qt::Key_Return);
+        QVERIFY(waitScreen(u"GuideDetailsScreen"_s));
+        QCOMPARE(textOf(u"detailsTitle"_s), future.title);
+        QCOMPARE(textOf(u"detailsChannel"_s), u"Orvane News (second feed)"_s);
+        QVERIFY(textOf(u"detailsWhen"_s).contains(future.start.toLocalTime().toString(u"HH:mm"_s)));
+        QTRY_COMPARE(m_ui.focusedName(), u"backButton"_s);
+        m_ui.shot(u"guide-details"_s);
+
+        key(Qt::Key_Escape);
+        QVERIFY(waitScreen(u"GuideScreen"_s));
+        QTRY_COMPARE(m_ui.focusedName(), u"guideGrid"_s);
+        key(Qt::Key_Left);
+        QVERIFY(controller()->property("focusOnNow").toBool());
+        key(Qt::Key_Return);
+        QVERIFY(waitScreen(u"LiveChannelsScreen"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui.current()->property("fullScreen").toBool(), 10000);
+        QObject *live = controller();
+        QTRY_VERIFY_WITH_TIMEOUT(live->property("player").value<QObject *>() != nullptr
+                                     && !live->property("busy").toBool(), 15000);
+        QCOMPARE(live->property("selectedStreamId").toString(), u"104"_s);
+        QVERIFY(!live->property("failed").toBool());
+
+        // Back: the channel list with what is on now under each channel.
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!m_ui.current()->property("fullScreen").toBool());
+        QTRY_VERIFY(shown(u"nowLine"_s));
+        QVERIFY(textOf(u"nowLine"_s).contains(u"–"_s));
+        QVERIFY(textOf(u"nextLine"_s).startsWith(u"Next"_s));
+        m_ui.shot(u"live-list-now-next"_s);
+        key(Qt::Key_Escape);
+        QVERIFY(waitScreen(u"GuideScreen"_s));
+    }
+};
+
+QTEST_MAIN(TestGuideScreen)
+#include "tst_guidescreen.moc"
