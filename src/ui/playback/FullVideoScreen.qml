@@ -27,7 +27,8 @@ Rectangle {
     property string channelName
     property real programmeLength: 0
     readonly property string titleLine: screen.replay
-        ? [qsTr("Replay"), screen.title, screen.channelName].filter(part => part.length > 0).join("  ·  ")
+        ? qsTr("Replay") + (screen.title.length > 0 ? "  ·  " + screen.title : "")
+          + (screen.channelName.length > 0 ? "  ·  " + screen.channelName : "")
         : ""
 
     // The controller and its player, for tests and benchmarks.

@@ -96,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(controls);
         QTRY_VERIFY(controls->sliderEnabled());
         QCOMPARE(controls->sliderMaximum(), 1800.0);
-        QCOMPARE(controls->durationText(), u"30:00"_s);
+        QTRY_COMPARE(controls->durationText(), u"30:00"_s);
         m_ui.shot(u"replay-playing"_s);
         QVERIFY(backReturns());
     }
