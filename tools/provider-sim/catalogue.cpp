@@ -105,6 +105,11 @@ public:
             const QString folder = media.contains(id) ? media.value(id).toString()
                                                       : QString(QChar(u'a' + (n % 3)));
             m_live.insert(id, folder);
+            const QJsonObject o = v.toObject();
+            const double archive = textOf(o.value(u"tv_archive")).toDouble();
+            const double days = textOf(o.value(u"tv_archive_duration")).toDouble();
+            if (archive != 0 && days >= 1)
+                m_archiveDays.insert(id, int(std::min(days, 3650.0)));
             ++n;
         }
     }
@@ -210,6 +215,7 @@ public:
         return Live::Hls;
     }
 
+    int archiveDays(const QString &id) const override { return m_archiveDays.value(id); }
     bool hasMovie(const QString &id) const override { return m_movies.contains(id); }
     bool hasEpisode(const QString &id) const override { return m_episodes.contains(id); }
 
@@ -262,6 +268,7 @@ private:
     QSet<QString> m_movies;
     QSet<QString> m_episodes;
     QHash<QString, QString> m_live;
+    QHash<QString, int> m_archiveDays;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -325,6 +332,8 @@ public:
         *folder = QString(QChar(u'a' + int(i % 3)));
         return Live::Hls;
     }
+
+    int archiveDays(const QString &) const override { return 0; }
 
     bool hasMovie(const QString &id) const override
     {

@@ -31,6 +31,8 @@ public:
     enum class Live { Missing, Hls, Stall, NoPicture };
     // What the live address of stream ID plays; FOLDER receives the media/live/ sub-folder.
     [[nodiscard]] virtual Live live(const QString &id, QString *folder) const = 0;
+    // Days of archive of live stream ID ("tv_archive" set and "tv_archive_duration"); 0: none.
+    [[nodiscard]] virtual int archiveDays(const QString &id) const = 0;
     [[nodiscard]] virtual bool hasMovie(const QString &id) const = 0;
     [[nodiscard]] virtual bool hasEpisode(const QString &id) const = 0;
 

@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption password(u"password"_s, u"Password (default demo)."_s, u"PASSWORD"_s, u"demo"_s);
     const QCommandLineOption fault(u"fault"_s,
         u"Misbehave for an action (login, directory, get_vod_streams, ...) or a path prefix "
-        "(/movie/, /series/, /live/, /hls/, /images/): KEY:status=500, KEY:delay=MS, KEY:rate=KB (a second), "
+        "(/movie/, /series/, /live/, /hls/, /images/, /timeshift/): KEY:status=500, KEY:delay=MS, KEY:rate=KB (a second), "
         "KEY:body=garbage|truncated|empty|wrongkind|drop|endless|stall, combined as KEY:status=500,delay=200. "
         "Repeatable."_s, u"FAULT"_s);
     const QCommandLineOption movedTo(u"moved-to"_s, u"The directory answers this provider address for \"demo\"."_s, u"URL"_s);
@@ -44,9 +44,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption guideGzip(u"guide-gzip"_s,
         u"Serve xmltv.php compressed: \"file\" (a gzip body, no Content-Encoding) or \"encoding\" "
         "(Content-Encoding: gzip)."_s, u"HOW"_s);
+    const QCommandLineOption timezone(u"timezone"_s,
+        u"The provider's zone (an IANA name such as Europe/Paris), named in the login answer; "
+        "archive addresses (/timeshift/...) give their start in it. Default: this system's zone."_s,
+        u"NAME"_s);
     parser.addPositionalArgument(u"DAYS"_s, u"Days of --generate-guide."_s, u"[DAYS]"_s);
     parser.addOptions({port, catalogue, generate, print, query, media, user, password, fault, movedTo,
-                       generateGuide, guideGzip});
+                       generateGuide, guideGzip, timezone});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -86,6 +90,10 @@ int main(int argc, char *argv[])
             err << "--guide-gzip needs \"file\" or \"encoding\"\n";
             return 2;
         }
+    }
+    if (parser.isSet(timezone) && !sim.setTimeZone(parser.value(timezone).toUtf8())) {
+        err << "--timezone needs a zone this system knows, such as Europe/Paris or UTC\n";
+        return 2;
     }
     if (parser.isSet(media))
         sim.setMediaDir(QFileInfo(parser.value(media)).absoluteFilePath());

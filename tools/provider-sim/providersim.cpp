@@ -233,6 +233,15 @@ void ProviderSim::setMovedTo(const QUrl &otherProvider)
     m_movedTo = otherProvider;
 }
 
+bool ProviderSim::setTimeZone(const QByteArray &ianaId)
+{
+    const QTimeZone zone(ianaId);
+    if (!zone.isValid())
+        return false;
+    m_zone = zone;
+    return true;
+}
+
 QStringList ProviderSim::requests() const
 {
     return m_requests;
@@ -264,9 +273,9 @@ QByteArray ProviderSim::answerFor(const QString &action, const QString &extraQue
                            {u"https_port"_s, u""_s},
                            {u"server_protocol"_s, u"http"_s},
                            {u"rtmp_port"_s, u"0"_s},
-                           {u"timezone"_s, QString::fromUtf8(QDateTime::currentDateTime().timeZone().id())},
+                           {u"timezone"_s, QString::fromUtf8(m_zone.id())},
                            {u"timestamp_now"_s, now},
-                           {u"time_now"_s, QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+                           {u"time_now"_s, QDateTime::currentDateTime().toTimeZone(m_zone).toString(u"yyyy-MM-dd HH:mm:ss"_s)},
                            {u"process"_s, true}};
         return QJsonDocument(QJsonObject{{u"user_info"_s, user}, {u"server_info"_s, server}})
             .toJson(QJsonDocument::Compact);
@@ -329,6 +338,8 @@ ProviderSim::Route ProviderSim::routeRequest(const QHttpServerRequest &request)
         return {imageReply(segments[1], segments[2]), {}, path};
     if (segments.size() == 3 && segments[0] == u"hls")
         return {m_streams->liveSegment(segments[1], segments[2]), {}, path};
+    if (segments.size() == 6 && segments[0] == u"timeshift")
+        return {archiveReply(segments.mid(1), request.value("Range")), {}, path};
     if (segments.size() == 4 && (segments[0] == u"movie" || segments[0] == u"series"))
         return {episodeOrMovieReply(segments, request.value("Range")), {}, path};
     if (segments.size() == 3)
@@ -427,6 +438,36 @@ Reply ProviderSim::liveReply(const QStringList &segments, const QByteArray &rang
         return Streams::livePlaylist(baseUrl().toString().toUtf8(), folder);
     }
     return statusReply(404);
+}
+
+Reply ProviderSim::archiveReply(const QStringList &segments, const QByteArray &range) const
+{
+    // {user}/{pass}/{minutes}/{YYYY-MM-DD:HH-MM}/{id}.ts, the start on the provider's clock.
+    if (!credentialsOk(segments[0], segments[1]))
+        return statusReply(403);
+    bool minutesOk = false;
+    const int minutes = segments[2].toInt(&minutesOk);
+    static const QRegularExpression startForm(u"^(\\d{4})-(\\d{2})-(\\d{2}):(\\d{2})-(\\d{2})$"_s);
+    const auto m = startForm.match(segments[3]);
+    const QDate day = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
+                                   : QDate();
+    const QTime time = m.hasMatch() ? QTime(m.captured(4).toInt(), m.captured(5).toInt()) : QTime();
+    const QDateTime start = day.isValid() && time.isValid() ? QDateTime(day, time, m_zone) : QDateTime();
+    if (!minutesOk || minutes < 1 || minutes > 7 * 24 * 60 || !start.isValid())
+        return statusReply(400, "bad archive request\n");
+
+    const QString id = segments[4].endsWith(u".ts") ? segments[4].chopped(3) : QString();
+    const int days = id.isEmpty() ? 0 : m_catalogue->archiveDays(id);
+    QString folder;
+    if (days <= 0 || m_catalogue->live(id, &folder) != Catalogue::Live::Hls)
+        return statusReply(404);
+    // A client writes the start to the minute: a programme that began in the window's
+    // first minute may be asked for from the minute before it.
+    const qint64 at = start.toSecsSinceEpoch();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (at > now || at < now - qint64(days) * 24 * 3600 - 60)
+        return statusReply(404);
+    return m_streams->archive(folder, range);
 }
 
 Reply ProviderSim::withFault(Reply reply, const Fault &fault)

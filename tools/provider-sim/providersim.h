@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <memory>
@@ -68,12 +69,18 @@ public:
     void setMediaDir(const QString &dir);
     [[nodiscard]] QString mediaDir() const;
     // key: an action name ("get_vod_streams", "login" for the bare login request,
-    // "directory") or a path prefix ("/movie/", "/series/", "/live/", "/hls/", "/images/"),
+    // "directory") or a path prefix ("/movie/", "/series/", "/live/", "/hls/", "/images/",
+    // "/timeshift/"),
     // applied to matching requests. "/live/" stands for the live stream addresses
     // /{user}/{pass}/{id}, which have no prefix of their own.
     void setFault(const QString &key, const Fault &fault);
     void clearFaults();
     void setMovedTo(const QUrl &otherProvider);         // the directory answers this address instead of our own
+    // The provider's zone: its login answer names it (server_info.timezone) and archive
+    // addresses give their start in it. Default: the system's zone. False for a zone this
+    // system does not know (the zone is then unchanged).
+    bool setTimeZone(const QByteArray &ianaId);
+    [[nodiscard]] QTimeZone timeZone() const { return m_zone; }
     // Every request's path + query, in arrival order, as received (query order and
     // encoding kept; only percent-encoded unreserved characters such as %41 read decoded).
     [[nodiscard]] QStringList requests() const;
@@ -93,6 +100,8 @@ public:
     static constexpr int kLiveMissingId = 198;     // answers 404
     static constexpr int kLiveNoPictureId = 197;   // a declared 320x180 video track that never decodes
     static constexpr int kLiveNamelessId = 196;    // no name, no logo; plays; its guide answer is no list
+    static constexpr int kArchiveId = 104;         // live with a 3-day archive ("tv_archive" as numbers)
+    static constexpr int kArchiveTextId = 102;     // live with a 7-day archive ("tv_archive" as texts)
 
 Q_SIGNALS:
     void requestReceived(const QString &pathAndQuery);
@@ -110,6 +119,7 @@ private:
     [[nodiscard]] static Reply imageReply(const QString &kind, const QString &fileName);
     [[nodiscard]] Reply episodeOrMovieReply(const QStringList &segments, const QByteArray &range) const;
     [[nodiscard]] Reply liveReply(const QStringList &segments, const QByteArray &range) const;
+    [[nodiscard]] Reply archiveReply(const QStringList &segments, const QByteArray &range) const;
     [[nodiscard]] static Reply withFault(Reply reply, const Fault &fault);
     [[nodiscard]] Fault faultFor(const QString &path, const QString &action) const;
 
@@ -119,6 +129,7 @@ private:
     QString m_user{QStringLiteral("demo")};
     QString m_password{QStringLiteral("demo")};
     QUrl m_movedTo;
+    QTimeZone m_zone{QTimeZone::systemTimeZone()};
     int m_guideChannels{-1};
     int m_guideDays{3};
     GuideGzip m_guideGzip{GuideGzip::None};

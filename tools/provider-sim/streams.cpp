@@ -197,6 +197,35 @@ Reply Streams::file(const QString &name, const QByteArray &range) const
     return r;
 }
 
+Reply Streams::archive(const QString &folder, const QByteArray &range) const
+{
+    // The loop's segments came from one mux: laid end to end they are one valid stream.
+    QByteArray whole;
+    for (int k = 0; k < kLoopSegments; ++k) {
+        QFile f(m_mediaDir + u'/' + segmentPath(folder, k));
+        if (!f.open(QIODevice::ReadOnly))
+            return statusReply(404, "media not generated: run the media script\n");
+        whole += f.readAll();
+    }
+    Reply r{200, "video/mp2t", {}, {{"Accept-Ranges", "bytes"}}, Reply::Delivery::Whole};
+    if (range.isEmpty()) {
+        r.body = whole;
+        return r;
+    }
+    const qint64 size = whole.size();
+    const ByteRange part = parseRange(range, size);
+    if (part.first < 0) {
+        Reply bad = statusReply(416);
+        bad.headers = {{"Content-Range", "bytes */" + QByteArray::number(size)}};
+        return bad;
+    }
+    r.status = 206;
+    r.body = whole.mid(part.first, part.last - part.first + 1);
+    r.headers.append({"Content-Range", "bytes " + QByteArray::number(part.first) + '-'
+                                           + QByteArray::number(part.last) + '/' + QByteArray::number(size)});
+    return r;
+}
+
 Reply Streams::livePlaylist(const QByteArray &base, const QString &folder)
 {
     // Computed from the wall clock: always the last few seconds, never an end, so every

@@ -25,6 +25,9 @@ public:
     [[nodiscard]] Reply file(const QString &name, const QByteArray &range) const;
     // The live playlist of FOLDER at this moment, its segments addressed under BASE.
     [[nodiscard]] static Reply livePlaylist(const QByteArray &base, const QString &folder);
+    // A recording from the archive of live FOLDER: its segment loop once, as one MPEG-TS
+    // file, whole or the part RANGE asks for.
+    [[nodiscard]] Reply archive(const QString &folder, const QByteArray &range) const;
     // /hls/FOLDER/FILE_NAME, FILE_NAME being "{sequence}.ts" of the live playlist.
     [[nodiscard]] Reply liveSegment(const QString &folder, const QString &fileName);
 

@@ -100,6 +100,12 @@ QStringList credentialsInAddress(const QString &address)
         add(segments.at(segments.size() - 3));
         add(segments.at(segments.size() - 2));
     }
+    // Archive addresses: ".../timeshift/USER/PASS/MINUTES/START/ID".
+    const qsizetype timeshift = segments.lastIndexOf(QStringLiteral("timeshift"));
+    if (timeshift >= 3 && timeshift + 2 < segments.size()) {
+        add(segments.at(timeshift + 1));
+        add(segments.at(timeshift + 2));
+    }
     const QUrl url(address, QUrl::TolerantMode);
     add(url.userName(QUrl::FullyEncoded));
     add(url.password(QUrl::FullyEncoded));

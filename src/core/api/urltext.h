@@ -62,7 +62,8 @@ struct M3uLink
 // The credentials an address carries, as they stand in it (possibly
 // percent-encoded): the two segments before the last of a stream address
 // ("…/USER/PASS/ID"), the "username" and "password" query values, and a
-// "user:password@" part. Over-matching is harmless: the result only serves to
+// "user:password@" part; in an archive address the two segments after
+// "timeshift". Over-matching is harmless: the result only serves to
 // hide values in log lines and error texts.
 [[nodiscard]] QStringList credentialsInAddress(const QString &address);
 

@@ -4,6 +4,9 @@
 
 #include <QJsonValue>
 
+#include <algorithm>
+#include <cmath>
+
 namespace orvane {
 
 // One live channel.
@@ -40,6 +43,29 @@ public:
     [[nodiscard]] QString tvArchive() const { return plain(TvArchive); }
     [[nodiscard]] QString directSource() const { return plain(DirectSource); }
     [[nodiscard]] QString tvArchiveDuration() const { return plain(TvArchiveDuration); }
+
+    // Whether the provider keeps past programmes of the channel: "tv_archive"
+    // as a number other than 0 (1, "1") or true; null, "", "null" and words are no.
+    [[nodiscard]] bool hasTvArchive() const
+    {
+        const QString text = tvArchive().trimmed();
+        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        return ok && std::isfinite(value) && value != 0;
+    }
+    // How many whole days back the archive reaches ("tv_archive_duration" as a
+    // number or a numeric text, fractions dropped); 0 when absent or unreadable.
+    // Capped at ten years so the window's seconds never overflow.
+    [[nodiscard]] int tvArchiveDays() const
+    {
+        bool ok = false;
+        const double value = tvArchiveDuration().trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(value) || value < 1)
+            return 0;
+        return int(std::min(value, 3650.0));
+    }
 };
 
 } // namespace orvane

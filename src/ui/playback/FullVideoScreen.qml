@@ -19,6 +19,17 @@ Rectangle {
     // poster, when the screen that opened the player has them.
     property string seriesName
     property string poster
+    // A programme from the provider's archive (a ReplayRequest's url, title,
+    // channelName and durationSeconds): the overlay's title line says
+    // "Replay", the seek bar spans the programme, and a failure says the
+    // programme is not available.
+    property bool replay: false
+    property string channelName
+    property real programmeLength: 0
+    readonly property string titleLine: screen.replay
+        ? qsTr("Replay") + (screen.title.length > 0 ? "  ·  " + screen.title : "")
+          + (screen.channelName.length > 0 ? "  ·  " + screen.channelName : "")
+        : ""
 
     // The controller and its player, for tests and benchmarks.
     readonly property alias controller: controller
@@ -30,6 +41,7 @@ Rectangle {
         id: controller
         address: screen.address
         live: screen.live
+        replay: screen.replay
         startPosition: screen.startPosition
         pictureTimeoutMs: PlayerTimings.pictureTimeoutMs
         onCloseRequested: (result) => Navigator.pop(result)
@@ -119,7 +131,8 @@ Rectangle {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 textFormat: Text.PlainText
-                text: qsTr("Failed To Open Stream")
+                objectName: "failedText"
+                text: screen.replay ? qsTr("This Programme Is Not Available For Replay") : qsTr("Failed To Open Stream")
                 color: Theme.text
                 font: Theme.headlineSmall
             }
@@ -145,6 +158,8 @@ Rectangle {
         sourceComponent: PlayerMovieControls {
             // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
             player: controller.player // qmllint disable unqualified
+            titleLine: screen.titleLine // qmllint disable unqualified
+            programmeLength: screen.programmeLength // qmllint disable unqualified
             onCloseRequested: controller.handleClose() // qmllint disable unqualified
             onAspectRequested: controller.changeFrame() // qmllint disable unqualified
             onLeaveRequested: controller.leave() // qmllint disable unqualified

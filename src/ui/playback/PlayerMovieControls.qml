@@ -15,6 +15,10 @@ FocusScope {
     objectName: "playerMovieControls"
 
     required property MpvPlayer player
+    // Shown in the top bar when not empty (a replay's "Replay · programme · channel").
+    property string titleLine
+    // Seconds the seek bar spans instead of the stream's length; 0: the stream's.
+    property real programmeLength: 0
 
     // The screen's close (with a result), aspect and leave (after the end of
     // the media, without a result) actions.
@@ -29,6 +33,7 @@ FocusScope {
     MovieControlsController {
         id: controls
         player: overlay.player
+        programmeLength: overlay.programmeLength
         hideIntervalMs: PlayerTimings.hideIntervalMs
         onControlsShownChanged: {
             // The focus falls back to the key listener, so the first key
@@ -108,7 +113,22 @@ FocusScope {
                 icon: "back"
                 onActivated: overlay.closeRequested()
             }
+            Text {
+                objectName: "titleLine"
+                anchors.left: backButton.right
+                anchors.leftMargin: 24
+                anchors.right: optionsRow.left
+                anchors.rightMargin: 24
+                anchors.verticalCenter: parent.verticalCenter
+                visible: overlay.titleLine.length > 0
+                text: overlay.titleLine
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Theme.text
+                font: Theme.headlineSmall
+            }
             Row {
+                id: optionsRow
                 anchors.right: parent.right
                 anchors.rightMargin: 24
                 anchors.verticalCenter: parent.verticalCenter

@@ -64,6 +64,14 @@ void FullVideoController::setAddress(const QString &address)
     Q_EMIT addressChanged();
 }
 
+void FullVideoController::setReplay(bool replay)
+{
+    if (replay == m_replay)
+        return;
+    m_replay = replay;
+    Q_EMIT replayChanged();
+}
+
 void FullVideoController::setLive(bool live)
 {
     if (live == m_live)
@@ -231,6 +239,10 @@ void FullVideoController::setStatus(StreamStatus status)
     if (status == m_status)
         return;
     m_status = status;
+    if (status == Failed && m_replay) {
+        // The address carries the password: only its redacted form is written.
+        qCWarning(lcUi).noquote() << "Replay Not Available: " + redactSecrets(m_address);
+    }
     Q_EMIT statusChanged();
 }
 

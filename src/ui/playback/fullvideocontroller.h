@@ -26,6 +26,9 @@ class FullVideoController : public QObject
     Q_PROPERTY(orvane::MpvPlayer *player READ player CONSTANT)
     Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY addressChanged)
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
+    // A programme from the provider's archive: a failure is told as the
+    // programme not being available, with one warning line (address hidden).
+    Q_PROPERTY(bool replay READ replay WRITE setReplay NOTIFY replayChanged)
     Q_PROPERTY(double startPosition READ startPosition WRITE setStartPosition NOTIFY startPositionChanged)
     Q_PROPERTY(StreamStatus status READ status NOTIFY statusChanged)
     Q_PROPERTY(int aspectIndex READ aspectIndex NOTIFY aspectChanged)
@@ -48,6 +51,8 @@ public:
     void setAddress(const QString &address);
     [[nodiscard]] bool live() const { return m_live; }
     void setLive(bool live);
+    [[nodiscard]] bool replay() const { return m_replay; }
+    void setReplay(bool replay);
     [[nodiscard]] double startPosition() const { return m_startPosition; }
     void setStartPosition(double seconds);
     [[nodiscard]] StreamStatus status() const { return m_status; }
@@ -83,6 +88,7 @@ public:
 Q_SIGNALS:
     void addressChanged();
     void liveChanged();
+    void replayChanged();
     void startPositionChanged();
     void statusChanged();
     void aspectChanged();
@@ -109,6 +115,7 @@ private:
     WakeLock *m_wakeLock{};
     QString m_address;
     bool m_live{false};
+    bool m_replay{false};
     double m_startPosition{0};
     StreamStatus m_status{Connecting};
     int m_aspectIndex{0};

@@ -82,7 +82,25 @@ double MovieControlsController::sliderMaximum() const
 {
     if (!m_sliderEnabled || !m_player)
         return 1;
-    return whole(m_player->duration());
+    return whole(duration());
+}
+
+double MovieControlsController::duration() const
+{
+    if (m_programmeLength > 0)
+        return m_programmeLength;
+    return m_player ? m_player->duration() : 0;
+}
+
+void MovieControlsController::setProgrammeLength(double seconds)
+{
+    seconds = std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0;
+    if (seconds == m_programmeLength)
+        return;
+    m_programmeLength = seconds;
+    Q_EMIT programmeLengthChanged();
+    if (m_started)
+        onDuration(duration());
 }
 
 QString MovieControlsController::speedLabel() const
@@ -127,22 +145,23 @@ void MovieControlsController::start()
 
     refreshCounts();
     const double position = whole(m_player->position());
-    setSlider(m_player->duration() >= 1, position > 0 ? position : m_sliderValue);
+    setSlider(duration() >= 1, position > 0 ? position : m_sliderValue);
 }
 
 void MovieControlsController::onPosition(double position)
 {
     if (m_dragging || !m_player)
         return;
-    const double duration = m_player->duration();
+    const double duration = this->duration();
     const bool longForm = duration >= kHour;
     setTimes(timeText(position, longForm), timeText(duration, longForm));
     const bool enabled = duration >= position;
     setSlider(enabled, enabled ? whole(position) : 0);
 }
 
-void MovieControlsController::onDuration(double duration)
+void MovieControlsController::onDuration(double streamDuration)
 {
+    const double duration = m_programmeLength > 0 ? m_programmeLength : streamDuration;
     setTimes(m_positionText, timeText(duration, duration >= kHour));
     setSlider(duration >= 1, m_sliderValue);
 }

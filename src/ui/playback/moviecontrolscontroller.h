@@ -33,6 +33,10 @@ class MovieControlsController : public QObject
     Q_PROPERTY(int speedIndex READ speedIndex NOTIFY speedChanged)
     Q_PROPERTY(QString speedLabel READ speedLabel NOTIFY speedChanged)
     Q_PROPERTY(int hideIntervalMs READ hideIntervalMs WRITE setHideIntervalMs NOTIFY hideIntervalMsChanged)
+    // Seconds the times and the seek bar span instead of the stream's own
+    // duration (a programme from the archive, whose stream may run on past
+    // it or report no length); 0: the stream's.
+    Q_PROPERTY(double programmeLength READ programmeLength WRITE setProgrammeLength NOTIFY programmeLengthChanged)
 
 public:
     explicit MovieControlsController(QObject *parent = nullptr);
@@ -56,6 +60,8 @@ public:
     [[nodiscard]] QString speedLabel() const;
     [[nodiscard]] int hideIntervalMs() const { return m_hideTicker.interval(); }
     void setHideIntervalMs(int ms);
+    [[nodiscard]] double programmeLength() const { return m_programmeLength; }
+    void setProgrammeLength(double seconds);
 
     // Subscribes to the player, starts the hide ticker and loads the first
     // counts and seek bar values; once.
@@ -93,6 +99,7 @@ Q_SIGNALS:
     void countsChanged();
     void speedChanged();
     void hideIntervalMsChanged();
+    void programmeLengthChanged();
 
 private:
     void onPosition(double position);
@@ -101,6 +108,7 @@ private:
     void setSlider(bool enabled, double value);
     void setTimes(const QString &position, const QString &duration);
     void onHideTick();
+    [[nodiscard]] double duration() const;
 
     QPointer<MpvPlayer> m_player;
     bool m_started{false};
@@ -113,6 +121,7 @@ private:
     int m_subtitleCount{0};
     int m_audioCount{0};
     int m_speedIndex{2};
+    double m_programmeLength{0};
     QTimer m_hideTicker;
 };
 
