@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Orvane.Shell
+import Orvane.Playback
 import Orvane.Live
 
 // The programme guide of one category: its channels as rows against a
@@ -57,6 +58,8 @@ FocusScope {
         const id = controller.streamIdAt(controller.row)
         if (action === GuideGridController.PlayChannel)
             screen.play(id)
+        else if (action === GuideGridController.Replay)
+            screen.replay(controller.replayRequest())
         else if (action === GuideGridController.ShowDetails)
             Navigator.push(detailsScreen, { programme: controller.focused,
                                             channelName: controller.channelNameAt(controller.row) })
@@ -65,6 +68,13 @@ FocusScope {
         if (typeof screen.playChannel === "function")
             // (The opener hands in a function; such a property is typed var.)
             screen.playChannel(id) // qmllint disable type
+    }
+    function replay(request: replayRequest) {
+        if (!request.valid)
+            return
+        Navigator.push(replayScreen, { address: request.url, title: request.title, live: false, startPosition: 0,
+                                       replay: true, channelName: request.channelName,
+                                       programmeLength: request.durationSeconds })
     }
     function clock(time: date): string { return Qt.formatTime(time, "HH:mm") }
     function xOf(time: date): real {
@@ -387,6 +397,7 @@ FocusScope {
                                 readonly property real endX: Math.min(lane.width, screen.xOf(block.modelData.stop))
                                 readonly property bool onNow: block.modelData.start <= controller.now
                                                               && controller.now < block.modelData.stop
+                                readonly property bool replayable: controller.replayable(channelRow.index, block.modelData)
                                 readonly property bool focused: channelRow.current
                                     && block.modelData.start.getTime() === controller.focusStart.getTime()
                                 x: block.startX + 2
@@ -397,9 +408,22 @@ FocusScope {
                                      : block.onNow ? Theme.liveFaint : Theme.glass
                                 border.width: block.focused ? 2 : 1
                                 border.color: block.focused ? Theme.text : Theme.outline
+                                // The replay sign: a past programme kept in the channel's archive.
+                                BrowseIcon {
+                                    id: replaySign
+                                    objectName: "replaySign"
+                                    visible: block.replayable
+                                    anchors.right: parent.right
+                                    anchors.top: parent.top
+                                    anchors.margins: 6
+                                    size: 18
+                                    name: "restart"
+                                    color: Theme.accentLight
+                                }
                                 Column {
                                     anchors.fill: parent
                                     anchors.margins: 8
+                                    anchors.rightMargin: block.replayable ? 28 : 8
                                     spacing: 2
                                     Text {
                                         width: parent.width
@@ -455,6 +479,15 @@ FocusScope {
         }
     }
 
+    Component {
+        id: replayScreen
+        FullVideoScreen {
+            address: ""
+            title: ""
+            live: false
+            startPosition: 0
+        }
+    }
     Component {
         id: detailsScreen
         GuideDetailsScreen {}

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Orvane.Shell
+import Orvane.Playback
 import Orvane.Live
 
 // The live channels of one category: a grid of logo cards, then, once a
@@ -45,7 +46,10 @@ FocusScope {
         onPreviousRequested: controller.goToPreviousChannel()
     }
 
-    onViewChanged: if (view === "list" && playStreamId.length > 0) {
+    // Only the list this screen asked for: a list held from before may show
+    // while the screen is still being built.
+    property bool _loadAsked: false
+    onViewChanged: if (_loadAsked && view === "list" && playStreamId.length > 0) {
         controller.playFullScreen(playStreamId)
         playStreamId = ""
     }
@@ -70,6 +74,7 @@ FocusScope {
 
     Component.onCompleted: {
         controller.load(screen.categoryId)
+        screen._loadAsked = true
         GuideBloc.start()
     }
     // Leaving by any means stops and releases the preview player at once.
@@ -434,6 +439,30 @@ FocusScope {
 
     // The player view as the preview and as the full screen: the same page,
     // made anew on entering and leaving full-screen mode.
+    // The programme on now from its beginning, in the full-screen player; its
+    // "Live" (or Back) comes back to the live picture of the same channel.
+    function watchFromStart() {
+        const request = controller.fromStartRequest()
+        if (!request.valid)
+            return
+        const id = controller.selectedStreamId
+        controller.suspend()
+        Navigator.push(fromStartScreen, { address: request.url, title: request.title, live: false, startPosition: 0,
+                                          replay: true, fromStart: true, programmeStart: request.start,
+                                          channelName: request.channelName,
+                                          programmeLength: request.durationSeconds },
+                       function() { controller.playFullScreen(id) })
+    }
+    Component {
+        id: fromStartScreen
+        FullVideoScreen {
+            address: ""
+            title: ""
+            live: false
+            startPosition: 0
+        }
+    }
+
     component ChannelPlayer: StreamPlayerPage {
         required property LiveChannelsController live
         videoSurface: live.player
@@ -442,6 +471,10 @@ FocusScope {
         nextAction: live.goToNextChannel
         previousAction: live.goToPreviousChannel
         failed: live.failed
+        property var watchFromStartAction: null
+        // Read again when the guide or the picked channel changes.
+        readonly property bool offersFromStart: GuideBloc.revision >= 0 && live.revision >= 0 && live.canWatchFromStart()
+        fromStartAction: offersFromStart ? watchFromStartAction : null
     }
     Component {
         id: previewPage
@@ -451,6 +484,6 @@ FocusScope {
     Component {
         id: fullPage
         // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
-        ChannelPlayer { live: controller; fullScreen: true } // qmllint disable unqualified
+        ChannelPlayer { live: controller; fullScreen: true; watchFromStartAction: screen.watchFromStart } // qmllint disable unqualified
     }
 }

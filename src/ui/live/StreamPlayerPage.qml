@@ -22,6 +22,9 @@ FocusScope {
     required property var previousAction
     required property bool failed
     required property bool fullScreen
+    // Plays the programme on now from its beginning; null when the channel
+    // keeps no archive or nothing is known to be on now.
+    property var fromStartAction: null
 
     readonly property alias judge: judge
     readonly property bool playing: judge.view === StreamPlayerController.PlayerView
@@ -34,6 +37,7 @@ FocusScope {
         fullScreen: page.fullScreen
         hasNext: typeof page.nextAction === "function"
         hasPrevious: typeof page.previousAction === "function"
+        hasFromStart: typeof page.fromStartAction === "function"
         video: VideoCubit
         // (The caller hands in a function; such a property is typed var.)
         onNextRequested: page.nextAction() // qmllint disable type
@@ -47,7 +51,7 @@ FocusScope {
     }
 
     function focusButton(position) {
-        const buttons = [playPause, aspectButton, exitButton]
+        const buttons = [playPause, aspectButton, exitButton, fromStartButton]
         const button = buttons[position]
         if (button && button.visible && page.fullScreen)
             button.forceActiveFocus()
@@ -243,6 +247,19 @@ FocusScope {
             icon: judge.showsPause ? "pause" : "play"
             onActivated: judge.togglePlayPause()
             onActiveFocusChanged: if (activeFocus) judge.focusTaken(0)
+        }
+
+        DialogButton {
+            id: fromStartButton
+            objectName: "fromStartButton"
+            visible: judge.hasFromStart
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: playPause.bottom
+            anchors.topMargin: Sizes.h(4)
+            label: qsTr("Watch From Start")
+            // (The caller hands in a function; such a property is typed var.)
+            onActivated: page.fromStartAction() // qmllint disable type
+            onActiveFocusChanged: if (activeFocus) judge.focusTaken(3)
         }
 
         Row {

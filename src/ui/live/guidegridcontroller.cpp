@@ -1,5 +1,6 @@
 #include "ui/live/guidegridcontroller.h"
 
+#include "core/replay/replaywindow.h"
 #include "core/state/listload.h"
 #include "ui/shell/holdertypes.h"
 
@@ -292,7 +293,25 @@ GuideGridController::Action GuideGridController::activate() const
         return NoAction;
     if (focusOnNow())
         return PlayChannel;
+    if (replayable(m_row, m_focused))
+        return Replay;
     return m_focused.isValid() ? ShowDetails : NoAction;
+}
+
+bool GuideGridController::replayable(int row, const GuideProgramme &programme) const
+{
+    const QList<ChannelLive> &records = m_channels->records();
+    if (row < 0 || row >= records.size() || !programme.isValid())
+        return false;
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(nowSecs());
+    return programme.stop <= now && canReplay(records.at(row), programme.start, programme.stop, now);
+}
+
+ReplayRequest GuideGridController::replayRequest() const
+{
+    if (!replayable(m_row, m_focused))
+        return {};
+    return replayRequestFor(m_focused, m_channels->records().at(m_row), QDateTime::fromSecsSinceEpoch(nowSecs()));
 }
 
 } // namespace orvane

@@ -2,6 +2,7 @@
 
 #include "core/guide/guidebloc.h"
 #include "core/guide/guideprogramme.h"
+#include "core/replay/replayrequest.h"
 #include "core/state/arrivalorder.h"
 #include "core/state/cataloguelistmodel.h"
 #include "core/state/channelsbloc.h"
@@ -48,7 +49,7 @@ public:
     enum ChannelsState { ChannelsLoading, ChannelsReady, ChannelsEmpty };
     Q_ENUM(ChannelsState)
     // What Enter on the cursor asks for.
-    enum Action { NoAction, PlayChannel, ShowDetails };
+    enum Action { NoAction, PlayChannel, ShowDetails, Replay };
     Q_ENUM(Action)
 
     static constexpr qint64 kSlotSecs = 30 * 60;
@@ -95,6 +96,12 @@ public:
     // A day earlier or later at the same time of day, within the guide.
     Q_INVOKABLE bool goDay(int days);
     Q_INVOKABLE orvane::GuideGridController::Action activate() const;
+    // Whether a programme of a row has ended and lies in its channel's
+    // archive window (the grid marks it; Enter replays it).
+    [[nodiscard]] Q_INVOKABLE bool replayable(int row, const orvane::GuideProgramme &programme) const;
+    // What the player opens for the programme under the cursor (invalid when
+    // it cannot be replayed).
+    [[nodiscard]] Q_INVOKABLE orvane::ReplayRequest replayRequest() const;
 
     // Tests set the clock.
     void setClock(std::function<qint64()> clock);

@@ -1,5 +1,8 @@
 #include "livechannelscontroller.h"
 
+#include "core/replay/replaywindow.h"
+#include "ui/shell/holdertypes.h"
+
 #include "core/api/iptvapi.h"
 #include "core/util/logging.h"
 
@@ -141,10 +144,41 @@ void LiveChannelsController::playFullScreen(const QString &streamId)
     }
     if (position < 0)
         return;
-    if (position != m_position || !m_channel)
+    if (position != m_position || !m_channel || (!m_player && !m_busy))
         selectChannel(records.at(row), position);
     if (m_video)
         m_video->changeUrlVideo(true);
+}
+
+ReplayRequest LiveChannelsController::fromStartRequest() const
+{
+    if (!m_channel || !HolderSource::installed())
+        return {};
+    GuideBloc *guide = HolderSource::get().guideBloc();
+    if (!guide)
+        return {};
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const GuideProgramme onNow = guide->nowAndNextAt(held(m_channel->streamId()), now.toSecsSinceEpoch()).now;
+    if (!onNow.isOnAt(now.toSecsSinceEpoch()) || !canReplay(*m_channel, onNow.start, onNow.stop, now))
+        return {};
+    ReplayRequest request = replayRequestFor(onNow, *m_channel, now);
+    request.fromStart = true;
+    return request;
+}
+
+bool LiveChannelsController::canWatchFromStart() const
+{
+    return fromStartRequest().isValid();
+}
+
+void LiveChannelsController::suspend()
+{
+    m_timer.stop();
+    m_step = Step::Idle;
+    disposePending();
+    disposePlayer(m_player);
+    setBusy(false);
+    publish();
 }
 
 void LiveChannelsController::activate(int position)

@@ -2,6 +2,7 @@
 
 #include "ui/shell/browsefiltermodel.h"
 #include "core/models/channellive.h"
+#include "core/replay/replayrequest.h"
 #include "core/state/authbloc.h"
 #include "core/state/channelsbloc.h"
 #include "core/state/favoritescubit.h"
@@ -109,6 +110,13 @@ public:
     // Picks the channel and fills the screen with it at once (the guide's
     // Enter on what is on now). A search that hides it is cleared first.
     Q_INVOKABLE void playFullScreen(const QString &streamId);
+    // Whether the picked channel keeps an archive holding the programme on
+    // now ("Watch From Start"), and what the player then opens.
+    [[nodiscard]] Q_INVOKABLE bool canWatchFromStart() const;
+    [[nodiscard]] Q_INVOKABLE orvane::ReplayRequest fromStartRequest() const;
+    // Stops and releases the players but keeps the channel picked: the
+    // archive plays on another screen, and playFullScreen comes back to live.
+    Q_INVOKABLE void suspend();
     Q_INVOKABLE void goToNextChannel();
     Q_INVOKABLE void goToPreviousChannel();
     Q_INVOKABLE void search(const QString &text);

@@ -356,13 +356,19 @@ void StreamPlayerController::focusStep(int direction)
 {
     if (!m_controlsShown)
         return;
-    setFocusPosition(std::clamp(m_focusPosition + (direction > 0 ? 1 : -1), 0, 2));
+    // "Watch From Start" sits below Play: Down from Play reaches it, Up comes back.
+    if (m_hasFromStart && direction < 0 && m_focusPosition == 0)
+        setFocusPosition(3);
+    else if (m_focusPosition == 3)
+        setFocusPosition(direction > 0 ? 0 : 3);
+    else
+        setFocusPosition(std::clamp(m_focusPosition + (direction > 0 ? 1 : -1), 0, 2));
     Q_EMIT focusRequested(m_focusPosition);
 }
 
 void StreamPlayerController::focusTaken(int position)
 {
-    setFocusPosition(std::clamp(position, 0, 2));
+    setFocusPosition(std::clamp(position, 0, m_hasFromStart ? 3 : 2));
 }
 
 void StreamPlayerController::restartHideTimer()

@@ -28,6 +28,8 @@ class StreamPlayerController : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool failedFlag READ failedFlag WRITE setFailedFlag NOTIFY failedFlagChanged)
     Q_PROPERTY(bool fullScreen READ fullScreen WRITE setFullScreen NOTIFY fullScreenChanged)
     Q_PROPERTY(bool hasNext READ hasNext WRITE setHasNext NOTIFY actionsChanged)
+    // The overlay offers "Watch From Start" (focus position 3, below Play).
+    Q_PROPERTY(bool hasFromStart READ hasFromStart WRITE setHasFromStart NOTIFY actionsChanged)
     Q_PROPERTY(bool hasPrevious READ hasPrevious WRITE setHasPrevious NOTIFY actionsChanged)
     // Leaves full-screen mode on exit.
     Q_PROPERTY(orvane::VideoCubit *video READ video WRITE setVideo NOTIFY videoChanged)
@@ -69,6 +71,14 @@ public:
     [[nodiscard]] bool fullScreen() const { return m_fullScreen; }
     void setFullScreen(bool fullScreen);
     [[nodiscard]] bool hasNext() const { return m_hasNext; }
+    [[nodiscard]] bool hasFromStart() const { return m_hasFromStart; }
+    void setHasFromStart(bool has)
+    {
+        if (has == m_hasFromStart)
+            return;
+        m_hasFromStart = has;
+        Q_EMIT actionsChanged();
+    }
     void setHasNext(bool has);
     [[nodiscard]] bool hasPrevious() const { return m_hasPrevious; }
     void setHasPrevious(bool has);
@@ -148,6 +158,7 @@ private:
     bool m_failedFlag{false};
     bool m_fullScreen{false};
     bool m_hasNext{false};
+    bool m_hasFromStart{false};
     bool m_hasPrevious{false};
     QPointer<VideoCubit> m_video;
 

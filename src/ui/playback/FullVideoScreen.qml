@@ -26,10 +26,32 @@ Rectangle {
     property bool replay: false
     property string channelName
     property real programmeLength: 0
+    // The programme on now played from its beginning ("Watch From Start"):
+    // the title line tells how far behind live the picture is, and a "Live"
+    // control goes back to the live stream.
+    property bool fromStart: false
+    property date programmeStart
     readonly property string titleLine: screen.replay
-        ? qsTr("Replay") + (screen.title.length > 0 ? "  ·  " + screen.title : "")
+        ? qsTr("Replay") + (screen.fromStart ? "  ·  " + screen.behindText : "")
+          + (screen.title.length > 0 ? "  ·  " + screen.title : "")
           + (screen.channelName.length > 0 ? "  ·  " + screen.channelName : "")
         : ""
+    // Moved on every second while behind live.
+    property real clockMs: Date.now()
+    readonly property string behindText: {
+        const player = controller.player
+        const position = player ? player.position : 0
+        const behind = Math.max(0, Math.floor((screen.clockMs - screen.programmeStart.getTime()) / 1000 - position))
+        const minutes = Math.floor(behind / 60)
+        const seconds = behind % 60
+        return qsTr("%1:%2 Behind Live").arg(minutes).arg(seconds < 10 ? "0" + seconds : String(seconds))
+    }
+    Timer {
+        running: screen.fromStart
+        interval: 1000
+        repeat: true
+        onTriggered: screen.clockMs = Date.now()
+    }
 
     // The controller and its player, for tests and benchmarks.
     readonly property alias controller: controller
@@ -163,6 +185,8 @@ Rectangle {
             onCloseRequested: controller.handleClose() // qmllint disable unqualified
             onAspectRequested: controller.changeFrame() // qmllint disable unqualified
             onLeaveRequested: controller.leave() // qmllint disable unqualified
+            offersLive: screen.fromStart // qmllint disable unqualified
+            onLiveRequested: controller.handleClose() // qmllint disable unqualified
         }
     }
     Connections {

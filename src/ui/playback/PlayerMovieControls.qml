@@ -25,6 +25,10 @@ FocusScope {
     signal closeRequested()
     signal aspectRequested()
     signal leaveRequested()
+    // A "Live" control that goes back to the live stream (a programme
+    // watched from its start).
+    property bool offersLive: false
+    signal liveRequested()
 
     readonly property alias controls: controls
     readonly property bool ended: overlay.player.completed
@@ -133,6 +137,13 @@ FocusScope {
                 anchors.rightMargin: 24
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 18
+                DialogButton {
+                    objectName: "liveButton"
+                    visible: overlay.offersLive
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: qsTr("Live")
+                    onActivated: overlay.liveRequested()
+                }
                 CardControlOptions {
                     id: subtitleOption
                     objectName: "subtitleOption"

@@ -2,6 +2,7 @@
 
 #include "core/guide/guidebloc.h"
 #include "core/guide/guideprogramme.h"
+#include "core/replay/replayrequest.h"
 #include "core/state/authbloc.h"
 #include "core/state/catybloc.h"
 #include "core/state/channelsbloc.h"
@@ -170,6 +171,13 @@ struct GuideNowNextType
     Q_GADGET
     QML_FOREIGN(orvane::GuideNowNext)
     QML_VALUE_TYPE(guideNowNext)
+};
+
+struct ReplayRequestType
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::ReplayRequest)
+    QML_VALUE_TYPE(replayRequest)
 };
 
 struct StoreHealthSingleton

@@ -129,6 +129,79 @@ private Q_SLOTS:
         key(Qt::Key_Escape);
         QVERIFY(waitScreen(u"GuideScreen"_s));
     }
+
+    // Guide → Down to the channel with an archive (104) → Left to a past
+    // programme → Enter plays it in the replay player → +10 s → Back.
+    void replayByKeys()
+    {
+        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        QVERIFY(waitScreen(u"WelcomeScreen"_s));
+        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/Live/GuideScreen.qml\", { categoryId: \"1\" })"_s);
+        QVERIFY(waitScreen(u"GuideScreen"_s));
+        QTRY_COMPARE(m_ui.focusedName(), u"guideGrid"_s);
+        QObject *grid = controller();
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui.app()->guideBloc()->state(), GuideBloc::GuideReady, 15000);
+        key(Qt::Key_Down);
+        key(Qt::Key_Left);
+        const auto past = grid->property("focused").value<orvane::GuideProgramme>();
+        QVERIFY(past.isValid());
+        QVERIFY(past.stop <= QDateTime::currentDateTime());
+        QTRY_VERIFY(shown(u"replaySign"_s));
+        m_ui.shot(u"guide-replay-marks"_s);
+        key(Qt::Key_Return);
+        QVERIFY(waitScreen(u"fullVideoScreen"_s));
+        QObject *player = controller();
+        QTRY_COMPARE_WITH_TIMEOUT(player->property("status").toInt(), 1, 15000); // playing
+        key(Qt::Key_Down); // the controls, on Play
+        QTRY_COMPARE(m_ui.focusedName(), u"playPauseButton"_s);
+        QVERIFY(textOf(u"titleLine"_s).startsWith(u"Replay"_s));
+        QVERIFY(textOf(u"titleLine"_s).contains(past.title));
+        m_ui.shot(u"replay-player"_s);
+        key(Qt::Key_Right);
+        QCOMPARE(m_ui.focusedName(), u"forwardTenButton"_s);
+        key(Qt::Key_Return);
+        QVERIFY(m_ui.screenName() == u"fullVideoScreen"_s);
+        key(Qt::Key_Escape);
+        QVERIFY(waitScreen(u"GuideScreen"_s));
+        QTRY_COMPARE(m_ui.focusedName(), u"guideGrid"_s);
+    }
+
+    // Live full screen on the archived channel → "Watch From Start" → the
+    // programme from its beginning → "Live" → the live picture again.
+    void watchFromStartAndBack()
+    {
+        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        QVERIFY(waitScreen(u"WelcomeScreen"_s));
+        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/Live/LiveChannelsScreen.qml\", { categoryId: \"1\", playStreamId: \"104\" })"_s);
+        QVERIFY(waitScreen(u"LiveChannelsScreen"_s));
+        QObject *live = controller();
+        QTRY_VERIFY_WITH_TIMEOUT(live->property("player").value<QObject *>() != nullptr
+                                     && !live->property("busy").toBool(), 15000);
+        QTRY_VERIFY(m_ui.current()->property("fullScreen").toBool());
+        key(Qt::Key_Down); // shows the controls
+        QTRY_VERIFY(shown(u"fromStartButton"_s));
+        for (int i = 0; i < 3 && m_ui.focusedName() != u"fromStartButton"_s; ++i)
+            key(Qt::Key_Down);
+        QCOMPARE(m_ui.focusedName(), u"fromStartButton"_s);
+        m_ui.shot(u"live-overlay-from-start"_s);
+        key(Qt::Key_Return);
+        QVERIFY(waitScreen(u"fullVideoScreen"_s));
+        QCOMPARE(live->property("player").value<QObject *>(), nullptr); // one player at a time
+        QObject *player = controller();
+        QTRY_COMPARE_WITH_TIMEOUT(player->property("status").toInt(), 1, 15000);
+        key(Qt::Key_Down);
+        QTRY_VERIFY(textOf(u"titleLine"_s).contains(u"Behind Live"_s));
+        for (int i = 0; i < 8 && m_ui.focusedName() != u"liveButton"_s; ++i)
+            key(i == 0 ? Qt::Key_Up : Qt::Key_Right);
+        QCOMPARE(m_ui.focusedName(), u"liveButton"_s);
+        m_ui.shot(u"replay-from-start"_s);
+        key(Qt::Key_Return);
+        QVERIFY(waitScreen(u"LiveChannelsScreen"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(live->property("player").value<QObject *>() != nullptr
+                                     && !live->property("busy").toBool(), 15000);
+        QCOMPARE(live->property("selectedStreamId").toString(), u"104"_s);
+        QVERIFY(m_ui.current()->property("fullScreen").toBool());
+    }
 };
 
 QTEST_MAIN(TestGuideScreen)
