@@ -55,6 +55,10 @@ FocusScope {
         const button = buttons[position]
         if (button && button.visible && page.fullScreen)
             button.forceActiveFocus()
+        else if (page.fullScreen && page.Window.activeFocusItem && !page.Window.activeFocusItem.visible)
+            // The focused control went (another channel has no archive): the
+            // page keeps the keys until the controls show again.
+            page.forceActiveFocus()
     }
 
     // The keyboard listener wraps the whole page: keys reach it also while

@@ -78,6 +78,11 @@ public:
             return;
         m_hasFromStart = has;
         Q_EMIT actionsChanged();
+        // Another channel without an archive: the focus leaves the button that goes.
+        if (!has && m_focusPosition == 3) {
+            setFocusPosition(0);
+            Q_EMIT focusRequested(0);
+        }
     }
     void setHasNext(bool has);
     [[nodiscard]] bool hasPrevious() const { return m_hasPrevious; }

@@ -355,6 +355,10 @@ class TestFocusWalk : public QObject
             key(Qt::Key_Return); // the previewed card again: full screen
             if (!QTest::qWaitFor([&] { return m_ui.current()->property("fullScreen").toBool(); }, 5000))
                 return false;
+            // Only the previewed channel in the list: Left and Right (the other
+            // channels) then keep the overlay as it is; the archived channel's
+            // overlay has its own state.
+            QMetaObject::invokeMethod(live, "search", Q_ARG(QString, u"news hd"_s));
             walk.keySinks = {u"streamPlayerPage"_s};
             walk.noEnter = {u"exitButton"_s, u"playPauseButton"_s};
             walk.backClosesDialog = true;
@@ -470,6 +474,49 @@ class TestFocusWalk : public QObject
             key(Qt::Key_Return);
             return waitFocusOn(u"undoButton"_s, 5000);
         };
+        // Channel 104 keeps an archive: its overlay offers "Watch From Start",
+        // which opens the player from the programme's beginning with "Live".
+        s[u"live full screen with an archive"_s] = [this](FocusWalk &walk) {
+            if (!push(u"Live/LiveChannelsScreen.qml"_s, u"categoryId: \"1\", playStreamId: \"104\""_s,
+                      u"LiveChannelsScreen"_s))
+                return false;
+            auto *live = m_ui.current()->property("controller").value<QObject *>();
+            if (!QTest::qWaitFor([&] { return live->property("player").value<QObject *>() != nullptr
+                                          && !live->property("busy").toBool()
+                                          && m_ui.current()->property("fullScreen").toBool(); }, 15000))
+                return false;
+            // Alone in the list, as in the other full-screen state.
+            QMetaObject::invokeMethod(live, "search", Q_ARG(QString, u"second feed"_s));
+            walk.keySinks = {u"streamPlayerPage"_s};
+            walk.noEnter = {u"exitButton"_s, u"playPauseButton"_s, u"fromStartButton"_s};
+            walk.backClosesDialog = true;
+            walk.scope = [this] { return m_ui.current()->property("playerPage").value<QQuickItem *>(); };
+            key(Qt::Key_Down);
+            return QTest::qWaitFor([&] { return walk.scope() != nullptr && child(u"fromStartButton"_s)
+                                                && child(u"fromStartButton"_s)->isVisible(); }, 5000);
+        };
+        s[u"watch from start"_s] = [this](FocusWalk &walk) {
+            walk.keySinks = {u"controlsKeyListener"_s};
+            walk.noEnter = {u"playPauseButton"_s, u"subtitleOption"_s, u"audioOption"_s, u"speedOption"_s};
+            walk.closers = {u"backButton"_s, u"liveButton"_s};
+            if (!push(u"Live/LiveChannelsScreen.qml"_s, u"categoryId: \"1\", playStreamId: \"104\""_s,
+                      u"LiveChannelsScreen"_s))
+                return false;
+            auto *live = m_ui.current()->property("controller").value<QObject *>();
+            if (!QTest::qWaitFor([&] { return live->property("player").value<QObject *>() != nullptr
+                                          && !live->property("busy").toBool()
+                                          && m_ui.current()->property("fullScreen").toBool()
+                                          && live->property("revision").toInt() >= 0; }, 15000))
+                return false;
+            m_ui.run(u"Navigator.stack.currentItem.watchFromStart()"_s);
+            if (!waitScreen(u"fullVideoScreen"_s) || !waitStatus(1))
+                return false;
+            QMetaObject::invokeMethod(mpv(), "pause");
+            if (!QTest::qWaitFor([&] { return !mpv()->property("playing").toBool(); }, 5000))
+                return false;
+            key(Qt::Key_Down);
+            return waitFocusOn(u"playPauseButton"_s, 5000);
+        };
         // The guide of category 1 and its states; Enter on the grid plays a
         // channel full screen (the guide's own test follows it).
         s[u"guide"_s] = [this](FocusWalk &walk) {
@@ -571,7 +618,8 @@ private Q_SLOTS:
                                  "player connecting", "player failed",
                                  "favourites live", "favourites movies", "favourites series",
                                  "catch up movies", "catch up series", "catch up undo notice", "settings",
-                                 "favourites empty", "guide", "guide details", "guide loading",
+                                 "favourites empty", "live full screen with an archive", "watch from start",
+                                 "guide", "guide details", "guide loading",
                                  "guide without a provider guide", "guide failed"})
             QTest::newRow(name) << QString::fromUtf8(name);
     }
