@@ -6,7 +6,7 @@
 #include "core/state/watchingcubit.h"
 #include "core/store/keyvaluestore.h"
 #include "../account/helpers/logcapture.h"
-#include "../library/helpers/library.h"
+#include "helpers/library.h"
 
 #include "core/api/urltext.h"
 
