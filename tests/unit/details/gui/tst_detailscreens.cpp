@@ -12,7 +12,7 @@
 #include "core/util/appsettings.h"
 #include "ui/shell/holdertypes.h"
 #include "providersim.h"
-#include "support/appwindow.h"
+#include "support/simulatorwindow.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -24,7 +24,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -37,9 +36,8 @@ class TestDetailScreens : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    orvane::sim::ProviderSim m_sim;
-    orvane::testing::AppWindow m_ui;
+    orvane::testing::SimulatorWindow m_ui;
+    orvane::sim::ProviderSim &m_sim = m_ui.sim();
 
     static QQuickItem *child(QObject *in, const QString &name) { return in->findChild<QQuickItem *>(name); }
     static QString text(QObject *in, const QString &name)
@@ -81,14 +79,8 @@ class TestDetailScreens : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("ORVANE_PLAYER_NULL_AUDIO", "1");
-        QVERIFY(m_sim.start(0));
-        orvane::testing::useTrailerStandIn(m_sim.baseUrl());
-        QVERIFY(m_ui.open(m_dir.path(), m_sim.baseUrl()));
-        m_ui.app()->authBloc()->getUser();
-        QTRY_COMPARE(m_ui.app()->authBloc()->state(), orvane::AuthBloc::AuthSuccess);
-        // As the start screens do once signed in.
-        orvane::loadAllCategories();
+        QVERIFY(m_ui.start({.signIn = true, .categories = orvane::testing::SimulatorWindow::Categories::Requested,
+                            .trailerStandIn = true}));
     }
 
     void cleanupTestCase() { m_ui.close(); }
