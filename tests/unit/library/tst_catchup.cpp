@@ -125,6 +125,17 @@ private Q_SLOTS:
         QCOMPARE(m_watching->state().movies, before);
     }
 
+    // A row that is no watch entry (here without its address) is refused
+    // whole: nothing is stored or published.
+    void aRowThatIsNoEntryIsRefused()
+    {
+        QVariantMap row = m_watching->seriesModel()->get(0);
+        row.remove(QStringLiteral("stream"));
+        QSignalSpy published(m_watching.get(), &WatchingCubit::stateChanged);
+        QVERIFY(!m_controller->closed(true, row, QVariantList{25.0, 2000.0}));
+        QCOMPARE(published.count(), 0);
+    }
+
     void playerTitle_data()
     {
         QTest::addColumn<bool>("series");

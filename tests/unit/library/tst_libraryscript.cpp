@@ -63,7 +63,7 @@ private Q_SLOTS:
         cubit.addMovie(WatchingModel{QStringLiteral("7"), QString(), QStringLiteral("Heat"), 754, 5400,
                                      QStringLiteral("http://h/movie/u/p/7.mp4")});
         QCOMPARE(run(engine, QStringLiteral("watching.movies.get(0).progress")).toInt(), 14);
-        QCOMPARE(run(engine, QStringLiteral("watching.movies.get(0).sliderValue")).toDouble(), 754.0);
+        QCOMPARE(run(engine, QStringLiteral("watching.movies.get(0).sliderValue")).toNumber(), 754.0);
         QCOMPARE(run(engine, QStringLiteral("watching.movies.get(0).title")).toString(), QStringLiteral("Heat"));
         QCOMPARE(run(engine, QStringLiteral("watching.progressPercent(1, 0)")).toInt(), 0);
         run(engine, QStringLiteral("watching.clearData()"));
