@@ -213,6 +213,8 @@ private Q_SLOTS:
         auto *toggle = plot->property("toggle").value<QQuickItem *>();
         QVERIFY(toggle->isVisible());
         QCOMPARE(text(toggle, u"toggleText"_s), u"Show More"_s);
+        // As above: the main action takes the focus first, then the toggle keeps it.
+        QTRY_COMPARE(m_ui.focusedName(), u"primaryButton"_s);
         toggle->forceActiveFocus();
         key(Qt::Key_Return);
         QTRY_COMPARE(text(toggle, u"toggleText"_s), u"Show Less"_s);
@@ -234,6 +236,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         QTRY_COMPARE_WITH_TIMEOUT(status(screen), 2, 10000);
         auto *trailerButton = child(screen, u"trailerButton"_s);
+        QTRY_COMPARE(m_ui.focusedName(), u"primaryButton"_s);
         trailerButton->forceActiveFocus();
         key(Qt::Key_Return);
         QObject *dialog = nullptr;
