@@ -16,6 +16,7 @@
 #include "core/store/keyvaluestore.h"
 #include "core/util/largeblocks.h"
 #include "ui/shell/browsefiltermodel.h"
+#include "../common/measure.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,6 +34,8 @@
 #include <vector>
 
 using namespace orvane;
+using orvane::bench::median;
+using orvane::bench::threadCpuNs;
 
 namespace {
 
@@ -78,19 +81,6 @@ int decodeVod(const QString &path)
     return 0;
 }
 
-qint64 threadCpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 int uiStall(int count, int runs)
 {
     QTemporaryDir dir;
@@ -98,27 +88,8 @@ int uiStall(int count, int runs)
 
     // The provider in a process of its own, as a real one would be.
     QProcess provider;
-    provider.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/orvane-provider-sim"));
-    provider.setArguments({QStringLiteral("--generate"), QString::number(count), QStringLiteral("--port"),
-                           QStringLiteral("0")});
-    provider.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    provider.start();
-    QUrl base;
-    while (base.isEmpty() && provider.waitForReadyRead(30000)) {
-        const QByteArray line = provider.readLine().trimmed();
-        if (line.startsWith("listening "))
-            base = QUrl(QString::fromUtf8(line.mid(10)));
-    }
-    if (base.isEmpty()) {
-        std::fprintf(stderr, "the provider simulator did not start (%s)\n", qPrintable(provider.program()));
+    if (bench::startProvider(provider, {QStringLiteral("--generate"), QString::number(count)}).isEmpty())
         return 2;
-    }
-
-    const auto account = UserModel::fromJson(
-        QJsonObject{{"user_info", QJsonObject{{"username", "demo"}, {"password", "demo"}}},
-                    {"server_info", QJsonObject{}}},
-        base.toString(), QString());
-    LocaleApi().saveUser(*account);
 
     IpTvApi api;
     ChannelsBloc bloc(&api);

@@ -26,6 +26,7 @@
 #include "core/guide/guidestore.h"
 #include "core/guide/xmltvreader.h"
 #include "core/store/keyvaluestore.h"
+#include "../common/measure.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -49,6 +50,8 @@
 #include <vector>
 
 using namespace orvane;
+using orvane::bench::median;
+using orvane::bench::threadCpuNs;
 
 namespace {
 
@@ -246,19 +249,6 @@ std::shared_ptr<const Guide> parseFile(const QString &path, const QString &reade
     return guide;
 }
 
-qint64 threadCpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 int store(const QString &path)
 {
     QElapsedTimer timer;
@@ -301,29 +291,12 @@ int uiStall(int runs, int channels, int days, bool gzip)
     QTemporaryDir dir;
     KeyValueStore::setDirectory(dir.path());
     QProcess provider;
-    provider.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/orvane-provider-sim"));
     QStringList args{QStringLiteral("--generate"), QString::number(channels), QStringLiteral("--generate-guide"),
-                     QString::number(channels), QString::number(days), QStringLiteral("--port"), QStringLiteral("0")};
+                     QString::number(channels), QString::number(days)};
     if (gzip)
         args << QStringLiteral("--guide-gzip") << QStringLiteral("file");
-    provider.setArguments(args);
-    provider.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    provider.start();
-    QUrl base;
-    while (base.isEmpty() && provider.waitForReadyRead(30000)) {
-        const QByteArray line = provider.readLine().trimmed();
-        if (line.startsWith("listening "))
-            base = QUrl(QString::fromUtf8(line.mid(10)));
-    }
-    if (base.isEmpty()) {
-        std::fprintf(stderr, "the provider simulator did not start\n");
+    if (bench::startProvider(provider, args).isEmpty())
         return 2;
-    }
-    const auto account = UserModel::fromJson(
-        QJsonObject{{"user_info", QJsonObject{{"username", "demo"}, {"password", "demo"}}},
-                    {"server_info", QJsonObject{}}},
-        base.toString(), QString());
-    LocaleApi().saveUser(*account);
     IpTvApi api;
     GuideBloc bloc(&api, dir.path());
     // One download from refresh() to the end of the update; with a 1 ms

@@ -12,7 +12,7 @@
 #include "core/store/keyvaluestore.h"
 #include "ui/live/livechannelscontroller.h"
 #include "providersim.h"
-#include "support/appwindow.h"
+#include "support/simulatorwindow.h"
 #include "ui/live/streamplayercontroller.h"
 #include "ui/playback/fullvideocontroller.h"
 
@@ -26,7 +26,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -39,9 +38,8 @@ class TestLiveE2e : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    orvane::sim::ProviderSim m_sim;
-    orvane::testing::AppWindow m_ui;
+    orvane::testing::SimulatorWindow m_ui;
+    orvane::sim::ProviderSim &m_sim = m_ui.sim();
 
     void key(int k) { QTest::keyClick(m_ui.window(), Qt::Key(k)); }
     orvane::LiveChannelsController *controller(QQuickItem *screen) const
@@ -135,11 +133,7 @@ class TestLiveE2e : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("ORVANE_PLAYER_NULL_AUDIO", "1");
-        QVERIFY(m_sim.start(0));
-        QVERIFY(m_ui.open(m_dir.path(), m_sim.baseUrl()));
-        m_ui.app()->authBloc()->getUser();
-        QTRY_VERIFY_WITH_TIMEOUT(m_ui.app()->authBloc()->signedIn(), 5000);
+        QVERIFY(m_ui.start({.signIn = true}));
         m_ui.app()->liveCatyBloc()->getLiveCategories();
     }
     void cleanupTestCase() { m_ui.close(); }

@@ -1,6 +1,8 @@
 #include "ui/shell/imagecache.h"
 #include "app/myapp.h"
 #include "core/state/cataloguelistmodel.h"
+#include "core/state/favoritescubit.h"
+#include "core/state/watchingcubit.h"
 #include "core/util/appsettings.h"
 #include "providersim.h"
 
@@ -73,6 +75,34 @@ private:
     orvane::ChannelSerieListModel m_series;
 };
 
+// Marks favourites and stores watch progress through the holders' own typed
+// operations, the ones the screens' controllers call: a favourite from an
+// object with the provider's keys, an entry from one with the stored keys.
+class TestLibrary : public QObject
+{
+    Q_OBJECT
+public:
+    void setApp(orvane::MyApp *app) { m_app = app; }
+    Q_INVOKABLE void markLive(const QVariantMap &channel, bool add)
+    {
+        m_app->favoritesCubit()->addLive(orvane::ChannelLive::fromJson(QJsonObject::fromVariantMap(channel)), add);
+    }
+    Q_INVOKABLE void watchMovie(const QVariantMap &entry) { m_app->watchingCubit()->addMovie(watching(entry)); }
+    Q_INVOKABLE void watchSerie(const QVariantMap &entry) { m_app->watchingCubit()->addSerie(watching(entry)); }
+
+private:
+    static orvane::WatchingModel watching(const QVariantMap &entry)
+    {
+        QString error;
+        const auto parsed = orvane::WatchingModel::fromJson(QJsonObject::fromVariantMap(entry), &error);
+        if (!parsed)
+            qFatal("not a watch entry: %s", qPrintable(error));
+        return *parsed;
+    }
+
+    orvane::MyApp *m_app{nullptr};
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -102,6 +132,7 @@ public Q_SLOTS:
         orvane::AppSettings::setVendorHost(m_provider->baseUrl());
         orvane::openStores(m_dataDir.path());
         m_app = std::make_unique<orvane::MyApp>();
+        m_library.setApp(m_app.get());
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
@@ -118,12 +149,14 @@ public Q_SLOTS:
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
         engine->rootContext()->setContextProperty(QStringLiteral("testOpenedUrls"), &m_urls);
         engine->rootContext()->setContextProperty(QStringLiteral("testLists"), &m_lists);
+        engine->rootContext()->setContextProperty(QStringLiteral("testLibrary"), &m_library);
     }
 
 private:
     QTemporaryDir m_dataDir;
     OpenedUrls m_urls;
     TestLists m_lists;
+    TestLibrary m_library;
     std::unique_ptr<orvane::sim::ProviderSim> m_provider;
     std::unique_ptr<orvane::MyApp> m_app;
 };

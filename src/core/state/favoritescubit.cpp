@@ -3,8 +3,6 @@
 #include "core/state/cataloguelistmodel.h"
 #include "core/state/librarylistmodel.h"
 
-#include <QJsonObject>
-
 #include <algorithm>
 
 namespace orvane {
@@ -81,26 +79,6 @@ bool holds(const QList<Record> &list, const QString &id)
     });
 }
 
-// A record from a row of a catalogue or library list (camel-case keys) or from
-// the record's written form (JSON keys); the record's own reading rules apply.
-template <typename Record>
-std::optional<Record> fromQml(const QVariantMap &map)
-{
-    if (map.isEmpty())
-        return std::nullopt;
-    static const QByteArrayList roles = rolesOf<Record>();
-    QJsonObject json;
-    for (int i = 0; i < Record::FieldCount; ++i) {
-        const QString key = QString::fromLatin1(Record::Keys[i].data(), qsizetype(Record::Keys[i].size()));
-        auto it = map.constFind(QString::fromLatin1(roles.at(i)));
-        if (it == map.cend())
-            it = map.constFind(key);
-        if (it != map.cend() && it->isValid())
-            json.insert(key, QJsonValue::fromVariant(*it));
-    }
-    return Record::fromJson(json);
-}
-
 } // namespace
 
 FavoritesCubit::FavoritesCubit(FavoriteLocale *locale, QObject *parent)
@@ -147,30 +125,6 @@ void FavoritesCubit::addSerie(const ChannelSerie &serie, bool add)
     next.series = changed(m_state.series, serie, add);
     m_locale->saveFavoriteSerie(next.series);
     publish(std::move(next));
-}
-
-bool FavoritesCubit::addLive(const QVariantMap &channel, bool add)
-{
-    const auto record = fromQml<ChannelLive>(channel);
-    if (record)
-        addLive(*record, add);
-    return record.has_value();
-}
-
-bool FavoritesCubit::addMovie(const QVariantMap &movie, bool add)
-{
-    const auto record = fromQml<ChannelMovie>(movie);
-    if (record)
-        addMovie(*record, add);
-    return record.has_value();
-}
-
-bool FavoritesCubit::addSerie(const QVariantMap &serie, bool add)
-{
-    const auto record = fromQml<ChannelSerie>(serie);
-    if (record)
-        addSerie(*record, add);
-    return record.has_value();
 }
 
 bool FavoritesCubit::isFavoriteLive(const QString &streamId) const { return holds(m_state.lives, streamId); }

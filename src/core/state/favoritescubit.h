@@ -5,7 +5,6 @@
 #include "core/state/librarylistmodel.h"
 
 #include <QObject>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -34,8 +33,8 @@ class FavoritesCubit : public QObject
     Q_OBJECT
     // Rows carry the roles of the catalogue lists: one per key of the
     // record's written form, in camel case (streamId, name, streamIcon,
-    // seriesId, cover, ...); get(row) gives the row to hand back to the add
-    // operations or to a details screen.
+    // seriesId, cover, ...). Screens that hand a favourite on take the stored
+    // record itself from state(), never a row.
     Q_PROPERTY(orvane::LibraryListModel *lives READ livesModel CONSTANT)
     Q_PROPERTY(orvane::LibraryListModel *movies READ moviesModel CONSTANT)
     Q_PROPERTY(orvane::LibraryListModel *series READ seriesModel CONSTANT)
@@ -59,12 +58,6 @@ public:
     void addLive(const ChannelLive &channel, bool add);
     void addMovie(const ChannelMovie &movie, bool add);
     void addSerie(const ChannelSerie &serie, bool add);
-    // The same from QML with a row of a catalogue or favourites list
-    // (camel-case keys) or the record's written form (JSON keys). False, and
-    // nothing changes, for an empty map.
-    Q_INVOKABLE bool addLive(const QVariantMap &channel, bool add);
-    Q_INVOKABLE bool addMovie(const QVariantMap &movie, bool add);
-    Q_INVOKABLE bool addSerie(const QVariantMap &serie, bool add);
 
     // The favourite marks: whether the current list holds an element with
     // that identity (stream_id for channels and movies, series_id for series).

@@ -1,7 +1,6 @@
 #include "core/state/watchingcubit.h"
 
 #include "core/state/librarylistmodel.h"
-#include "core/util/logging.h"
 
 #include <QJsonObject>
 
@@ -41,15 +40,6 @@ QList<WatchingModel> withFirst(const QList<WatchingModel> &list, const WatchingM
             out.append(old);
     }
     return out;
-}
-
-std::optional<WatchingModel> entryFromQml(const QVariantMap &map, const char *operation)
-{
-    QString error;
-    auto entry = WatchingModel::fromJson(QJsonObject::fromVariantMap(map), &error);
-    if (!entry)
-        qCDebug(lcState).noquote() << QString::fromLatin1(operation) + QStringLiteral(" ignored: ") + error;
-    return entry;
 }
 
 } // namespace
@@ -94,22 +84,6 @@ void WatchingCubit::addSerie(const WatchingModel &entry)
     WatchingState next = m_state;
     next.series = series;
     publish(std::move(next));
-}
-
-bool WatchingCubit::addMovie(const QVariantMap &entry)
-{
-    auto parsed = entryFromQml(entry, "addMovie");
-    if (parsed)
-        addMovie(*parsed);
-    return parsed.has_value();
-}
-
-bool WatchingCubit::addSerie(const QVariantMap &entry)
-{
-    auto parsed = entryFromQml(entry, "addSerie");
-    if (parsed)
-        addSerie(*parsed);
-    return parsed.has_value();
 }
 
 void WatchingCubit::clearData()

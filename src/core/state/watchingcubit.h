@@ -6,7 +6,6 @@
 #include "core/state/librarylistmodel.h"
 
 #include <QObject>
-#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -55,11 +54,6 @@ public:
     // the list and publishes.
     void addMovie(const WatchingModel &entry);
     void addSerie(const WatchingModel &entry);
-    // The same from QML, with an entry object (a row from get(row) with its
-    // sliderValue changed, or a new one). False, and nothing changes, when it
-    // is not a valid entry.
-    Q_INVOKABLE bool addMovie(const QVariantMap &entry);
-    Q_INVOKABLE bool addSerie(const QVariantMap &entry);
     // Removes the account's stored lists and publishes three empty lists.
     // What it removed is kept until the next change, for undoClear.
     Q_INVOKABLE void clearData();

@@ -140,7 +140,7 @@ ApplicationWindow {
 
     // The first screen is compiled with the window; every other screen comes
     // from the route table, compiled on the loader thread meanwhile.
-    Component { id: splashRoute; SplashScreen {} }
+    SplashRoute { id: splashRoute }
     Loader {
         id: routeTable
         asynchronous: true

@@ -22,7 +22,7 @@ QtObject {
         "/catchup": catchUp
     })
 
-    property Component splash: Component { SplashScreen {} }
+    property Component splash: SplashRoute {}
     property Component intro: Component { IntroScreen {} }
     property Component register: Component { RegisterScreen {} }
     property Component registerTv: Component { RegisterUserTv {} }

@@ -4,6 +4,7 @@
 #include "core/api/urltext.h"
 #include "core/util/logging.h"
 
+#include <QJsonObject>
 #include <QUrl>
 
 #include <algorithm>
@@ -223,10 +224,20 @@ bool CatchUpController::closed(bool series, QVariantMap entry, const QVariant &r
     if (!ok)
         return false;
     entry.insert(QStringLiteral("sliderValue"), position);
+    if (!series)
+        qCDebug(lcUi).noquote() << "Saving New SliderValue: " + numberText(position);
+    // The row read back as the entry it shows, by the entry's own rules.
+    QString error;
+    const auto stored = WatchingModel::fromJson(QJsonObject::fromVariantMap(entry), &error);
+    if (!stored) {
+        qCDebug(lcState).noquote() << QString::fromLatin1(series ? "addSerie" : "addMovie") + QStringLiteral(" ignored: ") + error;
+        return false;
+    }
     if (series)
-        return m_watching->addSerie(entry);
-    qCDebug(lcUi).noquote() << "Saving New SliderValue: " + numberText(position);
-    return m_watching->addMovie(entry);
+        m_watching->addSerie(*stored);
+    else
+        m_watching->addMovie(*stored);
+    return true;
 }
 
 } // namespace orvane

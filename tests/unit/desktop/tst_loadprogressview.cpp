@@ -6,11 +6,10 @@
 // ORVANE_SHOTS=DIR keeps a picture of the view mid-load.
 
 #include "providersim.h"
-#include "support/appwindow.h"
+#include "support/simulatorwindow.h"
 
 #include <QQuickItem>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "ui/app/qmlplugins.h"
@@ -21,9 +20,8 @@ class TestLoadProgressView : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    orvane::sim::ProviderSim m_sim;
-    orvane::testing::AppWindow m_ui;
+    orvane::testing::SimulatorWindow m_ui;
+    orvane::sim::ProviderSim &m_sim = m_ui.sim();
 
 private Q_SLOTS:
     void initTestCase()
@@ -33,8 +31,7 @@ private Q_SLOTS:
         orvane::sim::Fault slow;
         slow.rateKBps = 4000;
         m_sim.setFault(u"get_vod_streams"_s, slow);
-        QVERIFY(m_sim.start(0));
-        QVERIFY(m_ui.open(m_dir.path(), m_sim.baseUrl()));
+        QVERIFY(m_ui.start());
     }
     void cleanupTestCase() { m_ui.close(); }
 

@@ -272,28 +272,18 @@ private Q_SLOTS:
         QCOMPARE(rows->indexOf(QStringLiteral("streamId"), QString()), -1);
         QCOMPARE(rows->indexOf(QStringLiteral("streamId"), QStringLiteral("2")), -1);
 
-        // A row handed back unmarks exactly its item.
-        QVERIFY(cubit.addMovie(rows->get(1), false));
+        // The stored record, as the favourites screen hands it on, unmarks exactly its item.
+        cubit.addMovie(cubit.state().movies.at(1), false);
         QCOMPARE(names(cubit.state().movies), QStringList{"No id"});
-        // Rows and written forms give back the same record.
         const ChannelSerie stored = serie(QStringLiteral("3"));
         cubit.addSerie(stored, true);
-        cubit.addSerie(cubit.seriesModel()->get(0), true);
-        cubit.addSerie(stored.toJson().toVariantMap(), true);
-        QCOMPARE(cubit.state().series.size(), 3);
-        QVERIFY(cubit.state().series[0] == stored && cubit.state().series[1] == stored);
         QCOMPARE(cubit.seriesModel()->get(0).value(QStringLiteral("seriesId")).toString(), QStringLiteral("3"));
-        QVERIFY(cubit.addLive(QVariantMap{{QStringLiteral("stream_id"), 5}, {QStringLiteral("name"), QStringLiteral("X")},
-                                          {QStringLiteral("epg_channel_id"), QVariant::fromValue(nullptr)}},
-                              true));
+        // A live channel's guide id stays as the provider sent it, null included.
+        cubit.addLive(ChannelLive::fromJson({{"stream_id", 5}, {"name", "X"}, {"epg_channel_id", QJsonValue::Null}}), true);
         QCOMPARE(cubit.livesModel()->get(0).value(QStringLiteral("streamId")).toString(), QStringLiteral("5"));
         QVERIFY(cubit.livesModel()->get(0).value(QStringLiteral("epgChannelId")).isNull());
         QVERIFY(cubit.state().lives[0].epgChannelId().isNull());
         QVERIFY(cubit.isFavoriteLive(QStringLiteral("5")));
-
-        QSignalSpy published(&cubit, &FavoritesCubit::stateChanged);
-        QVERIFY(!cubit.addSerie(QVariantMap{}, true));
-        QCOMPARE(published.count(), 0);
     }
 };
 

@@ -272,19 +272,14 @@ private Q_SLOTS:
         QCOMPARE(rows->data(rows->index(1), progress).toInt(), 14);
         QCOMPARE(rows->data(rows->index(1), roles.key("title")).toString(), QStringLiteral("T"));
 
-        // The Catch Up screen hands a row back with a new position.
-        QVariantMap replayed = rows->get(1);
-        replayed.insert(QStringLiteral("sliderValue"), 2000);
-        QVERIFY(cubit.addMovie(replayed));
+        // A replay stores the entry again with its new position, first in its list.
+        WatchingModel replayed = cubit.state().movies[1];
+        replayed.sliderValue = 2000;
+        cubit.addMovie(replayed);
         QCOMPARE(ids(cubit.state().movies), (QStringList{"1", "2"}));
         QCOMPARE(cubit.state().movies[0].sliderValue, 2000.0);
         QCOMPARE(cubit.state().movies[0].durationStrm, 5400.0);
         QCOMPARE(rows->get(0).value(QStringLiteral("progress")).toInt(), 37);
-
-        QSignalSpy published(&cubit, &WatchingCubit::stateChanged);
-        replayed.remove(QStringLiteral("stream"));
-        QVERIFY(!cubit.addSerie(replayed));
-        QCOMPARE(published.count(), 0);
         QVERIFY(cubit.seriesModel()->get(0).isEmpty());
     }
 

@@ -8,7 +8,7 @@
 #include "core/state/channelsbloc.h"
 #include "core/store/keyvaluestore.h"
 #include "providersim.h"
-#include "support/appwindow.h"
+#include "support/simulatorwindow.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -21,7 +21,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -34,9 +33,8 @@ class TestBrowseScreens : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    orvane::sim::ProviderSim m_sim;
-    orvane::testing::AppWindow m_ui;
+    orvane::testing::SimulatorWindow m_ui;
+    orvane::sim::ProviderSim &m_sim = m_ui.sim();
 
     QQuickItem *find(const QString &name) const
     {
@@ -63,8 +61,7 @@ class TestBrowseScreens : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_sim.start(0));
-        QVERIFY(m_ui.open(m_dir.path(), m_sim.baseUrl()));
+        QVERIFY(m_ui.start());
     }
     void cleanupTestCase() { m_ui.close(); }
 

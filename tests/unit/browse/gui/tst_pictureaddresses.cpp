@@ -6,12 +6,11 @@
 // picture thread.
 
 #include "providersim.h"
-#include "support/appwindow.h"
+#include "support/simulatorwindow.h"
 
 #include <QImage>
 #include <QQmlComponent>
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -26,9 +25,9 @@ class TestPictureAddresses : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    orvane::sim::ProviderSim m_sim;
-    orvane::testing::AppWindow m_ui;
+    orvane::testing::SimulatorWindow m_ui;
+    orvane::sim::ProviderSim &m_sim = m_ui.sim();
+    const QTemporaryDir &m_dir = m_ui.scratch();
     QString m_png;
     QString m_fifo;
 
@@ -63,7 +62,6 @@ class TestPictureAddresses : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_sim.start(0));
         QVERIFY(QDir().mkpath(m_dir.filePath(u"screen"_s)));
         m_png = m_dir.filePath(u"local.png"_s);
         QImage image(64, 64, QImage::Format_RGB32);
@@ -72,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(m_png, m_dir.filePath(u"screen/poster.png"_s)));
         m_fifo = m_dir.filePath(u"backdrop.fifo"_s);
         QVERIFY(::mkfifo(QFile::encodeName(m_fifo).constData(), 0600) == 0);
-        QVERIFY(m_ui.open(m_dir.filePath(u"data"_s), m_sim.baseUrl()));
+        QVERIFY(m_ui.start({.dataFolder = u"data"_s}));
     }
 
     void cleanupTestCase() { m_ui.close(); }

@@ -12,7 +12,7 @@
 #include "core/util/appsettings.h"
 #include "ui/shell/holdertypes.h"
 #include "providersim.h"
-#include "support/appwindow.h"
+#include "support/simulatorwindow.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -24,7 +24,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -37,9 +36,8 @@ class TestDetailScreens : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    orvane::sim::ProviderSim m_sim;
-    orvane::testing::AppWindow m_ui;
+    orvane::testing::SimulatorWindow m_ui;
+    orvane::sim::ProviderSim &m_sim = m_ui.sim();
 
     static QQuickItem *child(QObject *in, const QString &name) { return in->findChild<QQuickItem *>(name); }
     static QString text(QObject *in, const QString &name)
@@ -81,14 +79,8 @@ class TestDetailScreens : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("ORVANE_PLAYER_NULL_AUDIO", "1");
-        QVERIFY(m_sim.start(0));
-        orvane::testing::useTrailerStandIn(m_sim.baseUrl());
-        QVERIFY(m_ui.open(m_dir.path(), m_sim.baseUrl()));
-        m_ui.app()->authBloc()->getUser();
-        QTRY_COMPARE(m_ui.app()->authBloc()->state(), orvane::AuthBloc::AuthSuccess);
-        // As the start screens do once signed in.
-        orvane::loadAllCategories();
+        QVERIFY(m_ui.start({.signIn = true, .categories = orvane::testing::SimulatorWindow::Categories::Requested,
+                            .trailerStandIn = true}));
     }
 
     void cleanupTestCase() { m_ui.close(); }
@@ -221,6 +213,8 @@ private Q_SLOTS:
         auto *toggle = plot->property("toggle").value<QQuickItem *>();
         QVERIFY(toggle->isVisible());
         QCOMPARE(text(toggle, u"toggleText"_s), u"Show More"_s);
+        // As above: the main action takes the focus first, then the toggle keeps it.
+        QTRY_COMPARE(m_ui.focusedName(), u"primaryButton"_s);
         toggle->forceActiveFocus();
         key(Qt::Key_Return);
         QTRY_COMPARE(text(toggle, u"toggleText"_s), u"Show Less"_s);
@@ -242,6 +236,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         QTRY_COMPARE_WITH_TIMEOUT(status(screen), 2, 10000);
         auto *trailerButton = child(screen, u"trailerButton"_s);
+        QTRY_COMPARE(m_ui.focusedName(), u"primaryButton"_s);
         trailerButton->forceActiveFocus();
         key(Qt::Key_Return);
         QObject *dialog = nullptr;

@@ -16,12 +16,11 @@
 #include "core/util/appsettings.h"
 #include "ui/shell/holdertypes.h"
 #include "providersim.h"
-#include "support/appwindow.h"
+#include "support/simulatorwindow.h"
 #include "support/focuswalk.h"
 
 #include <QJsonObject>
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -48,9 +47,8 @@ class TestFocusWalk : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    ProviderSim m_sim;
-    orvane::testing::AppWindow m_ui;
+    orvane::testing::SimulatorWindow m_ui;
+    orvane::sim::ProviderSim &m_sim = m_ui.sim();
     // How each state is reached; it returns false when the state could not be made.
     std::map<QString, std::function<bool(FocusWalk &)>> m_states;
     QStringList m_lines;
@@ -569,15 +567,8 @@ class TestFocusWalk : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("ORVANE_PLAYER_NULL_AUDIO", "1");
-        QVERIFY(m_sim.start(0));
-        orvane::testing::useTrailerStandIn(m_sim.baseUrl());
-        QVERIFY(m_ui.open(m_dir.path(), m_sim.baseUrl()));
-        m_ui.app()->authBloc()->setSuccessDelay(std::chrono::milliseconds(0));
-        m_ui.app()->authBloc()->getUser();
-        QTRY_COMPARE(m_ui.app()->authBloc()->state(), orvane::AuthBloc::AuthSuccess);
-        orvane::loadAllCategories();
-        QTRY_COMPARE_WITH_TIMEOUT(m_ui.app()->movieCatyBloc()->state(), orvane::MovieCatyBloc::MovieCatySuccess, 10000);
+        using Categories = orvane::testing::SimulatorWindow::Categories;
+        QVERIFY(m_ui.start({.signIn = true, .categories = Categories::Loaded, .trailerStandIn = true}));
         fillLibrary();
         addStates();
     }

@@ -11,7 +11,7 @@
 #include "core/store/keyvaluestore.h"
 #include "core/util/appsettings.h"
 #include "providersim.h"
-#include "support/appwindow.h"
+#include "support/simulatorwindow.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -20,7 +20,6 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -34,10 +33,9 @@ class TestLibraryFlow : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    ProviderSim m_first;
     ProviderSim m_second;
-    orvane::testing::AppWindow m_ui;
+    orvane::testing::SimulatorWindow m_ui;
+    ProviderSim &m_first = m_ui.sim();
 
     void key(Qt::Key k)
     {
@@ -86,22 +84,15 @@ class TestLibraryFlow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("ORVANE_PLAYER_NULL_AUDIO", "1");
-        QVERIFY(m_first.start(0));
         QVERIFY(m_second.start(0));
-        orvane::AppSettings::setVendorHost(m_first.baseUrl());
-        // Signed in through the server-name directory, as a viewer would be.
-        QVERIFY(m_ui.open(m_dir.path(), {}, [this](QQmlApplicationEngine &) {
+        // Signed in through the server-name directory (the first simulator),
+        // as a viewer would be.
+        QVERIFY(m_ui.start({.storeAccount = false, .signIn = true,
+                            .categories = orvane::testing::SimulatorWindow::Categories::Loaded,
+                            .prepare = [this](QQmlApplicationEngine &) {
             QVERIFY(QCoro::waitFor(
                 orvane::AuthApi().registerUser(u"demo"_s, u"demo"_s, m_first.baseUrl().toString(), u"demo"_s)));
-        }));
-        m_ui.app()->authBloc()->setSuccessDelay(std::chrono::milliseconds(0));
-        m_ui.app()->authBloc()->getUser();
-        QTRY_COMPARE(m_ui.app()->authBloc()->state(), orvane::AuthBloc::AuthSuccess);
-        m_ui.app()->loadCategories();
-        QTRY_COMPARE_WITH_TIMEOUT(m_ui.app()->seriesCatyBloc()->state(), orvane::SeriesCatyBloc::SeriesCatySuccess, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_ui.app()->liveCatyBloc()->state(), orvane::LiveCatyBloc::LiveCatySuccess, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_ui.app()->movieCatyBloc()->state(), orvane::MovieCatyBloc::MovieCatySuccess, 10000);
+        }}));
     }
 
     void cleanupTestCase() { m_ui.close(); }

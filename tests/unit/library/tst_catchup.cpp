@@ -6,7 +6,7 @@
 #include "core/state/watchingcubit.h"
 #include "core/store/keyvaluestore.h"
 #include "../account/helpers/logcapture.h"
-#include "../library/helpers/library.h"
+#include "helpers/library.h"
 
 #include "core/api/urltext.h"
 
@@ -123,6 +123,17 @@ private Q_SLOTS:
         const QList<WatchingModel> before = m_watching->state().movies;
         QVERIFY(!m_controller->closed(false, m_watching->moviesModel()->get(2), result));
         QCOMPARE(m_watching->state().movies, before);
+    }
+
+    // A row that is no watch entry (here without its address) is refused
+    // whole: nothing is stored or published.
+    void aRowThatIsNoEntryIsRefused()
+    {
+        QVariantMap row = m_watching->seriesModel()->get(0);
+        row.remove(QStringLiteral("stream"));
+        QSignalSpy published(m_watching.get(), &WatchingCubit::stateChanged);
+        QVERIFY(!m_controller->closed(true, row, QVariantList{25.0, 2000.0}));
+        QCOMPARE(published.count(), 0);
     }
 
     void playerTitle_data()

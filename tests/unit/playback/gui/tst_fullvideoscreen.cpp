@@ -13,7 +13,7 @@
 #include "player/mpvplayer.h"
 #include "player/mpvvideoitem.h"
 #include "providersim.h"
-#include "support/appwindow.h"
+#include "support/simulatorwindow.h"
 
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
@@ -23,7 +23,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -53,10 +52,9 @@ class TestFullVideoScreen : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    ProviderSim m_sim;
     ResultSink m_sink;
-    orvane::testing::AppWindow m_ui;
+    orvane::testing::SimulatorWindow m_ui;
+    orvane::sim::ProviderSim &m_sim = m_ui.sim();
 
 
     // The push the opening screens use: a declared component of the module
@@ -108,11 +106,9 @@ class TestFullVideoScreen : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("ORVANE_PLAYER_NULL_AUDIO", "1");
-        QVERIFY(m_sim.start(0));
-        QVERIFY(m_ui.open(m_dir.path(), m_sim.baseUrl(), [this](QQmlApplicationEngine &engine) {
+        QVERIFY(m_ui.start({.prepare = [this](QQmlApplicationEngine &engine) {
             engine.rootContext()->setContextProperty(u"resultSink"_s, &m_sink);
-        }));
+        }}));
         // The screen that opens the player, underneath it.
         m_ui.run(u"Navigator.stack.push(Qt.createQmlObject('import QtQuick; Item { objectName: \\\"opener\\\" }', "
             "Navigator.stack), {}, StackView.Immediate)"_s);
