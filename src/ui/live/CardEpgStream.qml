@@ -14,6 +14,9 @@ Item {
     required property string streamId
     required property bool hasStream
     required property int redrawCount
+    // Tells whether an entry (its start and stop in seconds) can be replayed
+    // from the channel's archive; null: none can.
+    property var replayable: null
 
     readonly property alias guide: guide
 
@@ -103,6 +106,11 @@ Item {
             required property string startTime
             required property string endTime
             required property bool now
+            required property real startSecs
+            required property real stopSecs
+            // (The caller hands in a function; such a property is typed var.)
+            readonly property bool replayable: typeof panel.replayable === "function"
+                                               && panel.replayable(entry.startSecs, entry.stopSecs) // qmllint disable type
             width: ListView.view.width
             height: card.height + separator.height + Sizes.h(1.2)
 
@@ -145,6 +153,14 @@ Item {
                                 color: Theme.text
                                 font: Theme.font(11, true)
                             }
+                        }
+                        BrowseIcon {
+                            objectName: "replaySign"
+                            visible: entry.replayable
+                            anchors.verticalCenter: parent.verticalCenter
+                            size: 18
+                            name: "restart"
+                            color: Theme.accentLight
                         }
                         Rectangle {
                             objectName: "liveTag"

@@ -431,6 +431,7 @@ FocusScope {
                         streamId: controller.selectedStreamId
                         hasStream: screen.selected
                         redrawCount: controller.revision
+                        replayable: controller.replayable
                     }
                 }
             }

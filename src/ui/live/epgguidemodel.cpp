@@ -9,8 +9,11 @@ namespace orvane {
 
 EpgGuideModel::Entry EpgGuideModel::entryFor(const EpgModel &model)
 {
-    return {decodeGuideText(model.title), decodeGuideText(model.description), getTimeFromDate(model.start),
-            getTimeFromDate(model.end), checkEpgTimeIsNow(model.start, model.end)};
+    Entry entry{decodeGuideText(model.title), decodeGuideText(model.description), getTimeFromDate(model.start),
+                getTimeFromDate(model.end), checkEpgTimeIsNow(model.start, model.end)};
+    entry.startSecs = model.startTimestamp.toLongLong();
+    entry.stopSecs = model.stopTimestamp.toLongLong();
+    return entry;
 }
 
 EpgGuideModel::EpgGuideModel(QObject *parent) : QAbstractListModel(parent) {}
@@ -90,6 +93,10 @@ QVariant EpgGuideModel::data(const QModelIndex &index, int role) const
         return entry.endTime;
     case NowRole:
         return entry.now;
+    case StartSecsRole:
+        return double(entry.startSecs);
+    case StopSecsRole:
+        return double(entry.stopSecs);
     default:
         return {};
     }
@@ -101,7 +108,9 @@ QHash<int, QByteArray> EpgGuideModel::roleNames() const
             {DescriptionRole, "description"},
             {StartTimeRole, "startTime"},
             {EndTimeRole, "endTime"},
-            {NowRole, "now"}};
+            {NowRole, "now"},
+            {StartSecsRole, "startSecs"},
+            {StopSecsRole, "stopSecs"}};
 }
 
 } // namespace orvane

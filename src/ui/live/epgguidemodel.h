@@ -31,7 +31,8 @@ class EpgGuideModel : public QAbstractListModel
 public:
     enum Status { None, Loading, List, Empty };
     Q_ENUM(Status)
-    enum Role { TitleRole = Qt::UserRole, DescriptionRole, StartTimeRole, EndTimeRole, NowRole };
+    enum Role { TitleRole = Qt::UserRole, DescriptionRole, StartTimeRole, EndTimeRole, NowRole, StartSecsRole,
+                StopSecsRole };
 
     struct Entry
     {
@@ -40,6 +41,10 @@ public:
         QString startTime;
         QString endTime;
         bool now{false};
+        // The times as seconds since 1970 (0 when the entry has none): the
+        // panel marks the past ones kept in the channel's archive.
+        qint64 startSecs{0};
+        qint64 stopSecs{0};
     };
     // What one guide entry shows (pure; the clock is the date helpers' clock).
     [[nodiscard]] static Entry entryFor(const EpgModel &model);

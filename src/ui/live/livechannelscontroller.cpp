@@ -166,6 +166,15 @@ ReplayRequest LiveChannelsController::fromStartRequest() const
     return request;
 }
 
+bool LiveChannelsController::replayable(double startSecs, double stopSecs) const
+{
+    if (!m_channel || startSecs <= 0 || stopSecs <= startSecs)
+        return false;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime stop = QDateTime::fromSecsSinceEpoch(qint64(stopSecs), Qt::UTC);
+    return stop <= now && canReplay(*m_channel, QDateTime::fromSecsSinceEpoch(qint64(startSecs), Qt::UTC), stop, now);
+}
+
 bool LiveChannelsController::canWatchFromStart() const
 {
     return fromStartRequest().isValid();

@@ -113,6 +113,9 @@ public:
     // Whether the picked channel keeps an archive holding the programme on
     // now ("Watch From Start"), and what the player then opens.
     [[nodiscard]] Q_INVOKABLE bool canWatchFromStart() const;
+    // Whether a programme of the picked channel (seconds since 1970) has
+    // ended and is kept in its archive: the programme panel marks it.
+    [[nodiscard]] Q_INVOKABLE bool replayable(double startSecs, double stopSecs) const;
     [[nodiscard]] Q_INVOKABLE orvane::ReplayRequest fromStartRequest() const;
     // Stops and releases the players but keeps the channel picked: the
     // archive plays on another screen, and playFullScreen comes back to live.

@@ -216,6 +216,17 @@ class TestFocusWalk : public QObject
         return QTest::qWaitFor([&] { return guide->state() == state && view() == u"grid"_s; }, 15000)
             && waitFocusOn(u"guideGrid"_s);
     }
+    // Channel 104 (it keeps an archive) playing full screen, opened as the guide opens it.
+    bool archivedFullScreen()
+    {
+        if (!push(u"Live/LiveChannelsScreen.qml"_s, u"categoryId: \"1\", playStreamId: \"104\""_s,
+                  u"LiveChannelsScreen"_s))
+            return false;
+        auto *live = m_ui.current()->property("controller").value<QObject *>();
+        return QTest::qWaitFor([&] { return live->property("player").value<QObject *>() != nullptr
+                                     && !live->property("busy").toBool()
+                                     && m_ui.current()->property("fullScreen").toBool(); }, 15000);
+    }
     bool favourites(int tab)
     {
         if (!route(u"/favourite"_s, u"FavouriteScreen"_s))
@@ -475,14 +486,9 @@ class TestFocusWalk : public QObject
         // Channel 104 keeps an archive: its overlay offers "Watch From Start",
         // which opens the player from the programme's beginning with "Live".
         s[u"live full screen with an archive"_s] = [this](FocusWalk &walk) {
-            if (!push(u"Live/LiveChannelsScreen.qml"_s, u"categoryId: \"1\", playStreamId: \"104\""_s,
-                      u"LiveChannelsScreen"_s))
+            if (!archivedFullScreen())
                 return false;
             auto *live = m_ui.current()->property("controller").value<QObject *>();
-            if (!QTest::qWaitFor([&] { return live->property("player").value<QObject *>() != nullptr
-                                          && !live->property("busy").toBool()
-                                          && m_ui.current()->property("fullScreen").toBool(); }, 15000))
-                return false;
             // Alone in the list, as in the other full-screen state.
             QMetaObject::invokeMethod(live, "search", Q_ARG(QString, u"second feed"_s));
             walk.keySinks = {u"streamPlayerPage"_s};
@@ -495,16 +501,13 @@ class TestFocusWalk : public QObject
         };
         s[u"watch from start"_s] = [this](FocusWalk &walk) {
             walk.keySinks = {u"controlsKeyListener"_s};
-            walk.noEnter = {u"playPauseButton"_s, u"subtitleOption"_s, u"audioOption"_s, u"speedOption"_s};
+            // The seek controls are walked in the movie player; here the
+            // archive's short test loop would play on and hide the controls.
+            walk.noEnter = {u"playPauseButton"_s, u"subtitleOption"_s, u"audioOption"_s, u"speedOption"_s,
+                            u"restartButton"_s, u"backTenButton"_s, u"forwardTenButton"_s, u"seekBar"_s,
+                            u"aspectButton"_s};
             walk.closers = {u"backButton"_s, u"liveButton"_s};
-            if (!push(u"Live/LiveChannelsScreen.qml"_s, u"categoryId: \"1\", playStreamId: \"104\""_s,
-                      u"LiveChannelsScreen"_s))
-                return false;
-            auto *live = m_ui.current()->property("controller").value<QObject *>();
-            if (!QTest::qWaitFor([&] { return live->property("player").value<QObject *>() != nullptr
-                                          && !live->property("busy").toBool()
-                                          && m_ui.current()->property("fullScreen").toBool()
-                                          && live->property("revision").toInt() >= 0; }, 15000))
+            if (!archivedFullScreen())
                 return false;
             m_ui.run(u"Navigator.stack.currentItem.watchFromStart()"_s);
             if (!waitScreen(u"fullVideoScreen"_s) || !waitStatus(1))

@@ -5,10 +5,9 @@
 #include "core/guide/guidebloc.h"
 #include "core/state/authbloc.h"
 #include "providersim.h"
-#include "support/appwindow.h"
+#include "support/simulatorwindow.h"
 
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "ui/app/qmlplugins.h"
@@ -20,9 +19,7 @@ class TestGuideScreen : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    orvane::sim::ProviderSim m_sim;
-    orvane::testing::AppWindow m_ui;
+    orvane::testing::SimulatorWindow m_ui;
 
     void key(Qt::Key k) const
     {
@@ -55,10 +52,9 @@ class TestGuideScreen : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_sim.start(0));
-        QVERIFY(m_ui.open(m_dir.path(), m_sim.baseUrl()));
-        m_ui.app()->authBloc()->getUser();
-        QTRY_VERIFY_WITH_TIMEOUT(m_ui.app()->authBloc()->signedIn(), 10000);
+        orvane::testing::SimulatorWindow::Setup setup;
+        setup.signIn = true;
+        QVERIFY(m_ui.start(setup));
     }
     void cleanupTestCase() { m_ui.close(); }
 
