@@ -240,9 +240,7 @@ int childPaging(const QString &folder, const QUrl &base, int rounds, int seconds
         }
         if (paging)
             pager.start(100);
-        QElapsedTimer t;
-        t.start();
-        waitFor([&] { return false; }, seconds * 1000);
+        waitFor([] { return false; }, seconds * 1000); // the phase's events, for its length
         pager.stop();
         QMutexLocker locker(&lock);
         return intervals;
