@@ -77,8 +77,9 @@ FocusScope {
                                        programmeLength: request.durationSeconds })
     }
     function clock(time: date): string { return Qt.formatTime(time, "HH:mm") }
+    // (Times as numbers: the 6.4 linter crashes on getTime() of a typed date here.)
     function xOf(time: date): real {
-        return (time.getTime() - controller.viewStart.getTime()) / 60000 / 30 * screen.slotWidth
+        return (Number(time) - Number(controller.viewStart)) / 1800000 * screen.slotWidth
     }
 
     Keys.onPressed: (event) => {
