@@ -232,27 +232,33 @@ int childPaging(const QString &folder, const QUrl &base, int rounds, int seconds
             QMetaObject::invokeMethod(controller, "page", Q_RETURN_ARG(bool, moved), Q_ARG(int, direction * pageRows));
         }
     });
+    double phaseCpuPer100Ms = 0;
     const auto phase = [&](bool paging) {
         {
             QMutexLocker locker(&lock);
             intervals.clear();
             last = -1;
         }
+        const qint64 cpuBefore = orvane::bench::threadCpuNs();
         if (paging)
             pager.start(100);
         waitFor([] { return false; }, seconds * 1000); // the phase's events, for its length
         pager.stop();
+        // The interface thread's own work per 100 ms: where the rows are built.
+        phaseCpuPer100Ms = double(orvane::bench::threadCpuNs() - cpuBefore) / 1e6 / (seconds * 10.0);
         QMutexLocker locker(&lock);
         return intervals;
     };
     window->update();
     phase(false); // warm-up: shaders, glyphs, the first pages' rows
-    std::vector<double> restP50, restP99, pageP50, pageP99, ratios;
+    std::vector<double> restP50, restP99, pageP50, pageP99, ratios, restCpu, pageCpu;
     int turns = 0;
     for (int r = 1; r <= rounds; ++r) {
         const int rowBefore = controller->property("row").toInt();
         const std::vector<double> rest = phase(false);
+        restCpu.push_back(phaseCpuPer100Ms);
         const std::vector<double> paging = phase(true);
+        pageCpu.push_back(phaseCpuPer100Ms);
         turns += controller->property("row").toInt() != rowBefore ? 1 : 0;
         restP50.push_back(quantile(rest, 0.5));
         restP99.push_back(quantile(rest, 0.99));
@@ -260,16 +266,19 @@ int childPaging(const QString &folder, const QUrl &base, int rounds, int seconds
         pageP99.push_back(quantile(paging, 0.99));
         ratios.push_back(restP99.back() > 0 ? pageP99.back() / restP99.back() : 0);
         std::printf("round %d  at rest: %4zu frames, p50 %5.1f ms, p99 %5.1f ms   paging: %4zu frames, p50 %5.1f ms, "
-                    "p99 %5.1f ms (row now %d)   p99 paging/rest %.2f\n",
+                    "p99 %5.1f ms (row now %d)   p99 paging/rest %.2f   interface CPU per 100 ms: rest %.1f ms, "
+                    "paging %.1f ms\n",
                     r, rest.size(), restP50.back(), restP99.back(), paging.size(), pageP50.back(), pageP99.back(),
-                    controller->property("row").toInt(), ratios.back());
+                    controller->property("row").toInt(), ratios.back(), restCpu.back(), pageCpu.back());
         std::fflush(stdout);
     }
     if (turns == 0)
         std::fprintf(stderr, "paging did not move the cursor\n");
     std::printf("medians of %d rounds: at rest p50 %.1f ms, p99 %.1f ms; paging p50 %.1f ms, p99 %.1f ms; "
-                "p99 ratio %.2f (goal: at most 2)\n",
-                rounds, median(restP50), median(restP99), median(pageP50), median(pageP99), median(ratios));
+                "p99 ratio %.2f (goal: at most 2); interface-thread CPU per 100 ms (one page): rest %.1f ms, "
+                "paging %.1f ms\n",
+                rounds, median(restP50), median(restP99), median(pageP50), median(pageP99), median(ratios),
+                median(restCpu), median(pageCpu));
     ui.close();
     return turns == 0 ? 8 : 0;
 }

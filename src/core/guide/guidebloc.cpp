@@ -535,8 +535,15 @@ GuideNowNext GuideBloc::nowAndNextAt(const QString &streamId, qint64 at) const
     return out;
 }
 
-GuideNowNext GuideBloc::nowAndNext(const QString &streamId, const QDateTime &at) const
+void GuideBloc::askShortGuideOf(const QString &streamId)
 {
+    if (m_state == GuideNoGuide)
+        requestShortGuide({streamId});
+}
+
+GuideNowNext GuideBloc::nowAndNext(const QString &streamId, const QDateTime &at)
+{
+    askShortGuideOf(streamId);
     return nowAndNextAt(streamId, at.isValid() ? at.toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch());
 }
 
@@ -558,8 +565,9 @@ QList<GuideProgramme> GuideBloc::programmesBetween(const QString &streamId, qint
     return out;
 }
 
-QVariantList GuideBloc::programmes(const QString &streamId, const QDateTime &from, const QDateTime &to) const
+QVariantList GuideBloc::programmes(const QString &streamId, const QDateTime &from, const QDateTime &to)
 {
+    askShortGuideOf(streamId);
     QVariantList out;
     for (const GuideProgramme &p : programmesBetween(streamId, from.toSecsSinceEpoch(), to.toSecsSinceEpoch()))
         out.append(QVariant::fromValue(p));

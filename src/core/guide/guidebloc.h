@@ -96,10 +96,13 @@ public:
 
     // Whether the channel has any programme (full guide or short guide).
     Q_INVOKABLE bool hasGuide(const QString &streamId) const;
+    // The interface's queries. Without a provider guide, asking about a
+    // channel fetches its short guide once (revision changes when it comes),
+    // so a list asks only for the rows it draws.
     // The programme on at `at` and the one after it; `at` invalid: now.
-    Q_INVOKABLE orvane::GuideNowNext nowAndNext(const QString &streamId, const QDateTime &at = {}) const;
+    Q_INVOKABLE orvane::GuideNowNext nowAndNext(const QString &streamId, const QDateTime &at = {});
     // The programmes overlapping [from, to), by start, as GuideProgramme values.
-    Q_INVOKABLE QVariantList programmes(const QString &streamId, const QDateTime &from, const QDateTime &to) const;
+    Q_INVOKABLE QVariantList programmes(const QString &streamId, const QDateTime &from, const QDateTime &to);
 
     // The same for C++ (times in seconds since the epoch).
     [[nodiscard]] GuideNowNext nowAndNextAt(const QString &streamId, qint64 at) const;
@@ -127,6 +130,7 @@ private:
     void show(std::shared_ptr<const Guide> guide);
     void pollProgress();
     void bumpRevision();
+    void askShortGuideOf(const QString &streamId);
     void scheduleMinute();
 
     IpTvApi *m_api;

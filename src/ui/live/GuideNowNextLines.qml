@@ -18,8 +18,6 @@ Item {
     readonly property bool shown: hasNow || hasNext
 
     function read(revision: int, id: string): guideNowNext {
-        if (GuideBloc.state === GuideBloc.GuideNoGuide && id.length > 0)
-            GuideBloc.requestShortGuide([id])
         return GuideBloc.nowAndNext(id, new Date(NaN))
     }
     function clock(time: date): string { return Qt.formatTime(time, "HH:mm") }

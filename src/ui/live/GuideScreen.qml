@@ -324,6 +324,8 @@ FocusScope {
                 highlightFollowsCurrentItem: false
                 keyNavigationEnabled: false
                 interactive: false
+                // Rows and their blocks are kept and handed the next channel
+                // when a page moves, rather than made again.
                 reuseItems: true
                 cacheBuffer: 0
                 onCurrentIndexChanged: list.positionViewAtIndex(currentIndex, ListView.Contain)
@@ -341,6 +343,28 @@ FocusScope {
                                                                            channelRow.id)
                     function programmesOf(a: int, b: int, streamId: string): var {
                         return controller.rowProgrammes(streamId)
+                    }
+                    // The logo is asked for once the row has stayed on screen a
+                    // moment: holding Page Down then costs no picture loads, which
+                    // made the paging frames the slowest.
+                    property bool settled: false
+                    onIdChanged: {
+                        channelRow.settled = false
+                        settleTimer.restart()
+                    }
+                    Timer {
+                        id: settleTimer
+                        interval: 250
+                        running: true
+                        onTriggered: channelRow.settled = true
+                    }
+                    // Blocks on hand, grown in steps and never shrunk, so a row
+                    // that shows another channel reuses its blocks.
+                    property int blockCount: 0
+                    onProgrammesChanged: {
+                        const needed = channelRow.programmes.length
+                        if (needed > channelRow.blockCount)
+                            channelRow.blockCount = Math.ceil(needed / 8) * 8
                     }
                     width: list.width
                     height: screen.rowHeight
@@ -361,7 +385,7 @@ FocusScope {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 56
                             height: 40
-                            address: channelRow.streamIcon
+                            address: channelRow.settled ? channelRow.streamIcon : ""
                             fitInside: true
                             placeholderIcon: "dish"
                             placeholderSize: 22
@@ -389,18 +413,23 @@ FocusScope {
                         height: parent.height - 6
                         clip: true
                         Repeater {
-                            model: channelRow.programmes
+                            model: channelRow.blockCount
                             Rectangle {
                                 id: block
                                 objectName: "guideProgramme"
-                                required property guideProgramme modelData
+                                required property int index
+                                readonly property bool used: block.index < channelRow.programmes.length
+                                readonly property guideProgramme modelData: block.used ? channelRow.programmes[block.index]
+                                                                                       : controller.noProgramme
                                 readonly property real startX: Math.max(0, screen.xOf(block.modelData.start))
                                 readonly property real endX: Math.min(lane.width, screen.xOf(block.modelData.stop))
                                 readonly property bool onNow: block.modelData.start <= controller.now
                                                               && controller.now < block.modelData.stop
-                                readonly property bool replayable: controller.replayable(channelRow.index, block.modelData)
-                                readonly property bool focused: channelRow.current
+                                readonly property bool replayable: block.used
+                                                                   && controller.replayable(channelRow.index, block.modelData)
+                                readonly property bool focused: channelRow.current && block.used
                                     && block.modelData.start.getTime() === controller.focusStart.getTime()
+                                visible: block.used
                                 x: block.startX + 2
                                 width: Math.max(2, block.endX - block.startX - 4)
                                 height: lane.height
@@ -409,42 +438,46 @@ FocusScope {
                                      : block.onNow ? Theme.liveFaint : Theme.glass
                                 border.width: block.focused ? 2 : 1
                                 border.color: block.focused ? Theme.text : Theme.outline
-                                // The replay sign: a past programme kept in the channel's archive.
+                                // The replay sign: a past programme kept in the channel's archive
+                                // (no picture is asked for on the others).
                                 BrowseIcon {
-                                    id: replaySign
                                     objectName: "replaySign"
                                     visible: block.replayable
                                     anchors.right: parent.right
                                     anchors.top: parent.top
                                     anchors.margins: 6
                                     size: 18
-                                    name: "restart"
-                                    color: Theme.accentLight
+                                    name: block.replayable ? "restart" : ""
+                                    // (The accent would vanish on the focus colour.)
+                                    color: block.focused && grid.activeFocus ? Theme.text : Theme.accentLight
                                 }
-                                Column {
-                                    anchors.fill: parent
+                                Text {
+                                    id: blockTitle
+                                    anchors.left: parent.left
+                                    anchors.right: parent.right
+                                    anchors.top: parent.top
                                     anchors.margins: 8
                                     anchors.rightMargin: block.replayable ? 28 : 8
-                                    spacing: 2
-                                    Text {
-                                        width: parent.width
-                                        textFormat: Text.PlainText
-                                        text: block.modelData.title.length > 0 ? block.modelData.title
-                                                                               : qsTr("No Title Available")
-                                        color: Theme.text
-                                        font: Theme.font(10, true)
-                                        elide: Text.ElideRight
-                                        maximumLineCount: 1
-                                    }
-                                    Text {
-                                        width: parent.width
-                                        textFormat: Text.PlainText
-                                        text: screen.clock(block.modelData.start) + "–" + screen.clock(block.modelData.stop)
-                                        color: Theme.textDim
-                                        font: Theme.font(9, false)
-                                        elide: Text.ElideRight
-                                        maximumLineCount: 1
-                                    }
+                                    textFormat: Text.PlainText
+                                    text: !block.used ? "" : block.modelData.title.length > 0 ? block.modelData.title
+                                                                                               : qsTr("No Title Available")
+                                    color: Theme.text
+                                    font: Theme.font(10, true)
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                }
+                                Text {
+                                    anchors.left: blockTitle.left
+                                    anchors.right: blockTitle.right
+                                    anchors.top: blockTitle.bottom
+                                    anchors.topMargin: 2
+                                    textFormat: Text.PlainText
+                                    text: block.used ? screen.clock(block.modelData.start) + "–" + screen.clock(block.modelData.stop)
+                                                     : ""
+                                    color: Theme.textDim
+                                    font: Theme.font(9, false)
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
                                 }
                             }
                         }

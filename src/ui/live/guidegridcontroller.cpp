@@ -147,8 +147,6 @@ QVariantList GuideGridController::rowProgrammes(const QString &streamId)
 {
     if (!m_guide || streamId.isEmpty())
         return {};
-    if (m_guide->state() == GuideBloc::GuideNoGuide)
-        m_guide->requestShortGuide({streamId});
     return m_guide->programmes(streamId, viewStart(), viewEnd());
 }
 

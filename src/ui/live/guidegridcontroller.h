@@ -45,6 +45,8 @@ class GuideGridController : public QObject
     Q_PROPERTY(bool focusOnNow READ focusOnNow NOTIFY cursorChanged)
     // Changes whenever the programmes of the rows may have changed.
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+    // No programme: what a grid block holds while it is not in use.
+    Q_PROPERTY(orvane::GuideProgramme noProgramme READ noProgramme CONSTANT)
 public:
     enum ChannelsState { ChannelsLoading, ChannelsReady, ChannelsEmpty };
     Q_ENUM(ChannelsState)
@@ -63,6 +65,7 @@ public:
     [[nodiscard]] ChannelsState channelsState() const { return m_channelsState; }
     [[nodiscard]] int row() const { return m_row; }
     [[nodiscard]] GuideProgramme focused() const { return m_focused; }
+    [[nodiscard]] static GuideProgramme noProgramme() { return {}; }
     [[nodiscard]] QDateTime focusStart() const { return toTime(m_blockStart); }
     [[nodiscard]] QDateTime focusStop() const { return toTime(m_blockStop); }
     [[nodiscard]] QDateTime viewStart() const { return toTime(m_viewStart); }

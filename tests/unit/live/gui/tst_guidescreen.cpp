@@ -143,6 +143,7 @@ private Q_SLOTS:
         QVERIFY(past.isValid());
         QVERIFY(past.stop <= QDateTime::currentDateTime());
         QTRY_VERIFY(shown(u"replaySign"_s));
+        QTRY_COMPARE(shown(u"replaySign"_s)->property("status").toInt(), 1); // its picture drawn (Image.Ready)
         m_ui.shot(u"guide-replay-marks"_s);
         key(Qt::Key_Return);
         QVERIFY(waitScreen(u"fullVideoScreen"_s));
