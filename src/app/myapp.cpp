@@ -76,11 +76,15 @@ AuthBloc *MyApp::authBloc()
 {
     if (!m_authBloc) {
         m_authBloc = std::make_unique<AuthBloc>(authApi());
-        // Signing out forgets the account's guide, in memory and on disk.
+        // Signing out forgets the account's guide, in memory and on disk;
+        // another account chosen in the settings gets its own guide.
         connect(m_authBloc.get(), &AuthBloc::stateChanged, this, [this] {
-            if (m_guideBloc && m_authBloc->state() == AuthBloc::AuthFailed
-                && m_authBloc->message() == AuthBloc::kLogOut)
+            if (!m_guideBloc)
+                return;
+            if (m_authBloc->state() == AuthBloc::AuthFailed && m_authBloc->message() == AuthBloc::kLogOut)
                 m_guideBloc->clear();
+            else if (m_authBloc->state() == AuthBloc::AuthSuccess)
+                m_guideBloc->followAccount();
         });
     }
     return m_authBloc.get();

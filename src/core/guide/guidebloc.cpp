@@ -340,6 +340,27 @@ void GuideBloc::clear()
     setState(GuideNone, false);
 }
 
+namespace {
+
+quint64 storedAccountKey()
+{
+    const std::optional<UserModel> account = LocaleApi().getUser();
+    if (!account || !account->serverInfo || !account->userInfo)
+        return 0;
+    return GuideBloc::accountKeyOf(account->serverInfo->serverUrl.value_or(QString()),
+                                   account->userInfo->username.value_or(QString()));
+}
+
+} // namespace
+
+void GuideBloc::followAccount()
+{
+    if (!m_started || storedAccountKey() == m_accountKey)
+        return;
+    clear();
+    start();
+}
+
 void GuideBloc::refresh()
 {
     if (m_updating)
@@ -352,11 +373,8 @@ QCoro::Task<> GuideBloc::loadCache()
     const QPointer<GuideBloc> alive(this);
     const quint64 generation = m_generation;
     setState(GuideLoading, true);
-    const std::optional<UserModel> account = LocaleApi().getUser();
-    quint64 key = 0;
-    if (account && account->serverInfo && account->userInfo)
-        key = accountKeyOf(account->serverInfo->serverUrl.value_or(QString()),
-                           account->userInfo->username.value_or(QString()));
+    const quint64 key = storedAccountKey();
+    m_accountKey = key;
     QFuture<std::shared_ptr<const Guide>> loading = loadCacheAsync(cachePath());
     co_await loading;
     if (!alive || generation != m_generation)

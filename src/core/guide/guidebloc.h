@@ -90,6 +90,10 @@ public:
     // Forgets the guide (memory and cache file) and any download under way:
     // for a sign-out or another account. The state goes back to GuideNone.
     Q_INVOKABLE void clear();
+    // After a sign-in: when the stored account is not the one whose guide is
+    // shown or loading (another account chosen in the settings), forgets that
+    // guide and, if it had been started, starts over for the new account.
+    void followAccount();
     // Without a provider guide: fetches the short guide of each channel not
     // fetched yet; shortGuideChanged(id) tells when one arrives.
     Q_INVOKABLE void requestShortGuide(const QStringList &streamIds);
@@ -141,6 +145,7 @@ private:
     State m_state{GuideNone};
     bool m_updating{false};
     bool m_started{false};
+    quint64 m_accountKey{0}; // the account whose guide is shown or loading (0: none read)
     quint64 m_generation{0}; // clear() makes every running load's result stale
     // The same, for the worker that saves the cache after a download.
     std::shared_ptr<std::atomic<quint64>> m_sharedGeneration{std::make_shared<std::atomic<quint64>>(0)};

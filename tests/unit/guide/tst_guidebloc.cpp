@@ -184,6 +184,32 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(bloc.cachePath()));
     }
 
+    // Another account chosen in the settings: the old account's guide goes,
+    // and the new account's is loaded; the same account keeps its guide.
+    void anotherAccountGetsItsOwnGuide()
+    {
+        GuideBloc bloc(&m_api);
+        bloc.start();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(bloc), 10000);
+        QVERIFY(bloc.nowAndNextAt(QStringLiteral("101"), QDateTime::currentSecsSinceEpoch()).now.isValid());
+        m_sim.clearRequests();
+        bloc.followAccount(); // signed in again as the same account
+        QCOMPARE(bloc.state(), GuideBloc::GuideReady);
+        QVERIFY(m_sim.requests().isEmpty());
+
+        const auto other = orvane::UserModel::fromJson(
+            QJsonObject{{"user_info", QJsonObject{{"username", "other"}, {"password", "secret"}, {"auth", 1}}},
+                        {"server_info", QJsonObject{{"url", "127.0.0.1"}}}},
+            m_sim.baseUrl().toString(), QString());
+        QVERIFY(other && orvane::LocaleApi().saveUser(*other));
+        bloc.followAccount();
+        QVERIFY(!bloc.guide());
+        QVERIFY(!bloc.nowAndNextAt(QStringLiteral("101"), QDateTime::currentSecsSinceEpoch()).now.isValid());
+        QCOMPARE(bloc.state(), GuideBloc::GuideLoading);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(bloc), 10000);
+        QVERIFY(!m_sim.requests().filter(QStringLiteral("username=other")).isEmpty());
+    }
+
     void staleOrForeignCache_data()
     {
         QTest::addColumn<qint64>("age");
