@@ -72,9 +72,7 @@ FocusScope {
     function replay(request: replayRequest) {
         if (!request.valid)
             return
-        Navigator.push(replayScreen, { address: request.url, title: request.title, live: false, startPosition: 0,
-                                       replay: true, channelName: request.channelName,
-                                       programmeLength: request.durationSeconds })
+        Navigator.push(replayScreen, { request: request })
     }
     function clock(time: date): string { return Qt.formatTime(time, "HH:mm") }
     // (Times as numbers: the 6.4 linter crashes on getTime() of a typed date here.)
@@ -515,12 +513,7 @@ FocusScope {
 
     Component {
         id: replayScreen
-        FullVideoScreen {
-            address: ""
-            title: ""
-            live: false
-            startPosition: 0
-        }
+        ReplayPlayer {}
     }
     Component {
         id: detailsScreen

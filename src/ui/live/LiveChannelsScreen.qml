@@ -448,20 +448,11 @@ FocusScope {
             return
         const id = controller.selectedStreamId
         controller.suspend()
-        Navigator.push(fromStartScreen, { address: request.url, title: request.title, live: false, startPosition: 0,
-                                          replay: true, fromStart: true, programmeStart: request.start,
-                                          channelName: request.channelName,
-                                          programmeLength: request.durationSeconds },
-                       function() { controller.playFullScreen(id) })
+        Navigator.push(fromStartScreen, { request: request }, function() { controller.playFullScreen(id) })
     }
     Component {
         id: fromStartScreen
-        FullVideoScreen {
-            address: ""
-            title: ""
-            live: false
-            startPosition: 0
-        }
+        ReplayPlayer {}
     }
 
     component ChannelPlayer: StreamPlayerPage {
@@ -473,9 +464,7 @@ FocusScope {
         previousAction: live.goToPreviousChannel
         failed: live.failed
         property var watchFromStartAction: null
-        // Read again when the guide or the picked channel changes.
-        readonly property bool offersFromStart: GuideBloc.revision >= 0 && live.revision >= 0 && live.canWatchFromStart()
-        fromStartAction: offersFromStart ? watchFromStartAction : null
+        fromStartAction: live.canWatchFromStart ? watchFromStartAction : null
     }
     Component {
         id: previewPage

@@ -175,9 +175,24 @@ bool LiveChannelsController::replayable(double startSecs, double stopSecs) const
     return stop <= now && canReplay(*m_channel, QDateTime::fromSecsSinceEpoch(qint64(startSecs), Qt::UTC), stop, now);
 }
 
-bool LiveChannelsController::canWatchFromStart() const
+void LiveChannelsController::updateFromStart()
 {
-    return fromStartRequest().isValid();
+    GuideBloc *guide = HolderSource::installed() ? HolderSource::get().guideBloc() : nullptr;
+    if (guide && !m_followsGuide) {
+        m_followsGuide = true;
+        // A new guide, a short guide arriving, each new minute.
+        connect(guide, &GuideBloc::revisionChanged, this, &LiveChannelsController::updateFromStart);
+    }
+    bool can = false;
+    if (m_channel && guide) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const GuideProgramme onNow = guide->nowAndNextAt(held(m_channel->streamId()), now.toSecsSinceEpoch()).now;
+        can = onNow.isOnAt(now.toSecsSinceEpoch()) && canReplay(*m_channel, onNow.start, onNow.stop, now);
+    }
+    if (can == m_canWatchFromStart)
+        return;
+    m_canWatchFromStart = can;
+    Q_EMIT canWatchFromStartChanged();
 }
 
 void LiveChannelsController::suspend()
@@ -424,6 +439,7 @@ void LiveChannelsController::publish()
     if (m_closed)
         return;
     ++m_revision;
+    updateFromStart();
     Q_EMIT changed();
 }
 

@@ -55,6 +55,9 @@ class LiveChannelsController : public QObject
     Q_PROPERTY(bool favorite READ isFavorite NOTIFY favoriteChanged)
     // Counts the screen's state changes: every one redraws the guide panel.
     Q_PROPERTY(int revision READ revision NOTIFY changed)
+    // Whether the picked channel keeps an archive holding the programme on
+    // now ("Watch From Start"); follows the channel, the guide and the clock.
+    Q_PROPERTY(bool canWatchFromStart READ canWatchFromStart NOTIFY canWatchFromStartChanged)
 public:
     // The waits of a switch, shortened by tests.
     struct Timings
@@ -110,12 +113,12 @@ public:
     // Picks the channel and fills the screen with it at once (the guide's
     // Enter on what is on now). A search that hides it is cleared first.
     Q_INVOKABLE void playFullScreen(const QString &streamId);
-    // Whether the picked channel keeps an archive holding the programme on
-    // now ("Watch From Start"), and what the player then opens.
-    [[nodiscard]] Q_INVOKABLE bool canWatchFromStart() const;
+    [[nodiscard]] bool canWatchFromStart() const { return m_canWatchFromStart; }
     // Whether a programme of the picked channel (seconds since 1970) has
     // ended and is kept in its archive: the programme panel marks it.
     [[nodiscard]] Q_INVOKABLE bool replayable(double startSecs, double stopSecs) const;
+    // What "Watch From Start" opens (read when it is pressed: it reads the
+    // stored account).
     [[nodiscard]] Q_INVOKABLE orvane::ReplayRequest fromStartRequest() const;
     // Stops and releases the players but keeps the channel picked: the
     // archive plays on another screen, and playFullScreen comes back to live.
@@ -132,6 +135,7 @@ public:
 
 Q_SIGNALS:
     void holdersChanged();
+    void canWatchFromStartChanged();
     void searchTextChanged();
     void changed();
     void openingPlayerChanged();
@@ -161,6 +165,7 @@ private:
     void disposePlayer(MpvPlayer *&player);
     void setBusy(bool busy);
     void publish();
+    void updateFromStart();
     void updateFavorite();
     [[nodiscard]] std::optional<int> shownPosition(int step) const;
 
@@ -188,6 +193,8 @@ private:
     std::optional<ChannelLive> m_channel;
     bool m_favorite{false};
     int m_revision{0};
+    bool m_canWatchFromStart{false};
+    bool m_followsGuide{false};
 };
 
 } // namespace orvane
