@@ -8,9 +8,11 @@
 #include "player/mpvvideoitem.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
+#include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 #include <mpv/client.h>
 
@@ -33,6 +35,46 @@ void ItemRelay::post(Event event, quintptr tag)
 }
 
 namespace {
+
+// Threads that shut libmpv instances down. The application waits for them as
+// it ends, so no instance outlives it half destroyed.
+class Reaper
+{
+public:
+    static Reaper &instance()
+    {
+        static Reaper reaper;
+        return reaper;
+    }
+
+    void run(std::function<void()> work)
+    {
+        {
+            std::lock_guard lock{m_mutex};
+            ++m_running;
+        }
+        static std::once_flag waitAtExit;
+        if (QCoreApplication::instance())
+            std::call_once(waitAtExit, [] { qAddPostRoutine([] { Reaper::instance().waitForAll(); }); });
+        std::thread([this, work = std::move(work)] {
+            work();
+            std::lock_guard lock{m_mutex};
+            --m_running;
+            m_done.notify_all();
+        }).detach();
+    }
+
+    void waitForAll()
+    {
+        std::unique_lock lock{m_mutex};
+        m_done.wait(lock, [this] { return m_running == 0; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    int m_running{0};
+};
 
 void setOption(mpv_handle *handle, const char *name, const char *value)
 {
@@ -125,16 +167,44 @@ std::shared_ptr<MpvCore> MpvCore::create(const Options &options)
     }
     mpv_request_log_messages(handle, "warn");
 
-    // The last owner may be the scene-graph thread, which must not wait for
-    // the core to shut down: the GUI thread does it. Should the application
-    // be gone by then, the process is ending and the core goes with it.
-    return std::shared_ptr<MpvCore>(new MpvCore(handle), [](MpvCore *core) {
-        auto *app = QCoreApplication::instance();
-        if (!app || QThread::currentThread() == app->thread())
-            delete core;
-        else
-            QMetaObject::invokeMethod(app, [core] { delete core; }, Qt::QueuedConnection);
+    // The last owner may be the interface or the scene-graph thread, neither
+    // of which may wait for libmpv to shut down (network streams get up to
+    // 100 ms to close): a thread of its own does it.
+    return std::shared_ptr<MpvCore>(new MpvCore(handle),
+                                    [](MpvCore *core) { Reaper::instance().run([core] { delete core; }); });
+}
+
+void MpvCore::setOutputReleased(bool released)
+{
+    m_outputReleased = released;
+    if (released)
+        wakeRenderer();
+}
+
+void MpvCore::retire(std::shared_ptr<MpvCore> core, bool videoAttached)
+{
+    Reaper::instance().run([core = std::move(core), videoAttached]() mutable {
+        const char *stop[] = {"stop", nullptr};
+        mpv_command(core->handle(), stop);
+        if (videoAttached) {
+            // The renderer keeps handing libmpv its frames meanwhile, so the
+            // output's wait for them ends at once.
+            mpv_set_property_string(core->handle(), "vo", "null");
+        }
+        core->setOutputReleased(true);
+        core.reset();
     });
+}
+
+void MpvCore::wakeRenderer()
+{
+    std::shared_ptr<ItemRelay> relay;
+    {
+        std::lock_guard lock{m_slotMutex};
+        relay = m_slotRelay.lock();
+    }
+    if (relay)
+        relay->post(ItemRelay::Frame);
 }
 
 MpvCore::~MpvCore()
@@ -152,6 +222,7 @@ bool MpvCore::claimRenderSlot(const void *owner, const std::shared_ptr<ItemRelay
     std::lock_guard lock{m_slotMutex};
     if (!m_slotOwner || m_slotOwner == owner) {
         m_slotOwner = owner;
+        m_slotRelay = waiter;
         return true;
     }
     m_waiters.push_back(waiter);
@@ -166,6 +237,7 @@ void MpvCore::releaseRenderSlot(const void *owner)
         if (m_slotOwner != owner)
             return;
         m_slotOwner = nullptr;
+        m_slotRelay.reset();
         waiters.swap(m_waiters);
     }
     for (const auto &weak : waiters) {

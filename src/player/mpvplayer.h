@@ -191,6 +191,7 @@ private:
         Opening,  // open() accepted; the load waits for the video item's context
         Loading,  // the load is issued; libmpv has not started our entry
         Starting, // our entry started; its file is not loaded yet
+        Reading,  // the file is loaded; its values are being read
         Failing,  // the open's entry ended in error, told once libmpv's log names why
         Loaded,   // the file is open (tracks, duration); no picture yet
         Ready,    // playback started or restarted after a seek
@@ -219,14 +220,18 @@ private:
     void setPhase(LoadPhase next, const QString &openError = {});
     [[nodiscard]] bool isOpening() const;
     [[nodiscard]] bool hasFile() const;
+    // Whether libmpv's values describe the current file (loaded, or being read).
+    [[nodiscard]] bool hasFileValues() const;
     void endOpen();
     void failOpen(const QString &text);
     void finishOpen(bool ok, const QString &error);
     void clearMedia();
     void readFileProperties();
+    void handleReadReply(quint64 userdata, const void *data, int format);
     void updatePlaying();
     void updateBuffering();
     void updateLive();
+    void setLive();
     void setPosition(double value);
     void setDuration(double value);
     void setCompleted(bool completed);
@@ -256,6 +261,12 @@ private:
     QStringList m_secrets;
     bool m_allowLocalFiles{false};
     int m_endError{0};
+    // The reads of the file's values after it loaded: which are still out,
+    // which changed meanwhile (their reply is older), and of which load.
+    quint32 m_readsPending{0};
+    quint32 m_readsOvertaken{0};
+    quint64 m_readSerial{0};
+    bool m_restartedWhileReading{false};
 
     bool m_pause{true};
     bool m_pausedForCache{false};
