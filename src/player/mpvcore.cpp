@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -36,8 +37,11 @@ void ItemRelay::post(Event event, quintptr tag)
 
 namespace {
 
-// Threads that shut libmpv instances down. The application waits for them as
-// it ends, so no instance outlives it half destroyed.
+// The one thread that shuts libmpv instances down, one after the other: a
+// release queues behind the one before it, so however fast channels change,
+// a single instance is being torn down at any time and the next instance's
+// threads never allocate beside several dying ones. The application waits
+// for the queue as it ends, so no instance outlives it half destroyed.
 class Reaper
 {
 public:
@@ -49,31 +53,62 @@ public:
 
     void run(std::function<void()> work)
     {
-        {
-            std::lock_guard lock{m_mutex};
-            ++m_running;
-        }
         static std::once_flag waitAtExit;
         if (QCoreApplication::instance())
             std::call_once(waitAtExit, [] { qAddPostRoutine([] { Reaper::instance().waitForAll(); }); });
-        std::thread([this, work = std::move(work)] {
-            work();
-            std::lock_guard lock{m_mutex};
-            --m_running;
-            m_done.notify_all();
-        }).detach();
+        std::lock_guard lock{m_mutex};
+        m_queue.push_back(std::move(work));
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { loop(); });
+        m_wake.notify_all();
     }
 
     void waitForAll()
     {
         std::unique_lock lock{m_mutex};
-        m_done.wait(lock, [this] { return m_running == 0; });
+        m_wake.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+    }
+
+    ~Reaper()
+    {
+        {
+            std::lock_guard lock{m_mutex};
+            m_quit = true;
+            m_wake.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
     }
 
 private:
+    Reaper() = default;
+
+    void loop()
+    {
+        std::unique_lock lock{m_mutex};
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_quit || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            std::function<void()> work = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_busy = true;
+            lock.unlock();
+            work();
+            // Whatever the work captured goes before the queue is seen idle.
+            work = nullptr;
+            lock.lock();
+            m_busy = false;
+            m_wake.notify_all();
+        }
+    }
+
     std::mutex m_mutex;
-    std::condition_variable m_done;
-    int m_running{0};
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_queue;
+    std::thread m_thread;
+    bool m_busy{false};
+    bool m_quit{false};
 };
 
 void setOption(mpv_handle *handle, const char *name, const char *value)
@@ -169,7 +204,8 @@ std::shared_ptr<MpvCore> MpvCore::create(const Options &options)
 
     // The last owner may be the interface or the scene-graph thread, neither
     // of which may wait for libmpv to shut down (network streams get up to
-    // 100 ms to close): a thread of its own does it.
+    // 100 ms to close): the release thread does it, once the render context
+    // is gone (the renderer's reference kept the instance until then).
     return std::shared_ptr<MpvCore>(new MpvCore(handle),
                                     [](MpvCore *core) { Reaper::instance().run([core] { delete core; }); });
 }

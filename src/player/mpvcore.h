@@ -66,7 +66,8 @@ public:
     void setOutputReleased(bool released);
 
     // A released player's instance: stopped, its output shut down and, once
-    // the renderer lets go, destroyed, all on a thread of its own. Each step
+    // the renderer lets go, destroyed, all on the one release thread, behind
+    // whatever was released before. Each step
     // may wait on libmpv's threads (its output waits up to 200 ms for a frame
     // to be drawn, its network streams up to 100 ms to close), and the
     // frame is drawn only when the interface thread is free.
