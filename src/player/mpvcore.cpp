@@ -111,6 +111,21 @@ private:
     bool m_quit{false};
 };
 
+#ifdef __GLIBC__
+// Each instance starts a dozen threads, and each new thread may open a malloc
+// arena of its own that keeps what is freed in it, so zapping through
+// channels grew the process with every switch. With a few shared arenas the
+// next instance reuses that memory. The limit is set as the program starts:
+// the C library fixes the number of arenas for good once a ninth is opened,
+// and Qt's, the renderer's and the window system's threads open that many
+// before the first player exists; set later, it was ignored (16 arenas).
+struct FewArenas
+{
+    FewArenas() { mallopt(M_ARENA_MAX, 4); }
+};
+const FewArenas fewArenas;
+#endif
+
 void setOption(mpv_handle *handle, const char *name, const char *value)
 {
     if (const int rc = mpv_set_option_string(handle, name, value); rc < 0)
@@ -124,14 +139,6 @@ std::shared_ptr<MpvCore> MpvCore::create(const Options &options)
     // QGuiApplication resets the locale from the environment; libmpv parses
     // numbers with the C library and refuses to start under a decimal comma.
     std::setlocale(LC_NUMERIC, "C");
-#ifdef __GLIBC__
-    // Each instance starts a dozen threads, and each new thread may open a
-    // malloc arena of its own that keeps what is freed in it: zapping through
-    // channels grew the process by ~190 KB a switch (+37 MB over 200). With a
-    // few shared arenas the next instance reuses that memory (+1.4 MB).
-    static std::once_flag arenas;
-    std::call_once(arenas, [] { mallopt(M_ARENA_MAX, 4); });
-#endif
     mpv_handle *handle = mpv_create();
     if (!handle)
         return {};
