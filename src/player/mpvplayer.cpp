@@ -37,6 +37,7 @@ enum PropertyId : quint64 {
     PropSid,
     PropSpeed,
     PropVolume,
+    PropDecoder, // asked once per open, not observed
 };
 
 // The values a loaded file is read for: those observed before it loaded may
@@ -359,6 +360,8 @@ void MpvPlayer::loadPending()
         return;
     setPhase(LoadPhase::Loading);
     m_decoder.clear();
+    m_decoderAsked = false;
+    ++m_decoderSerial;
     mpv_handle *handle = m_core->handle();
     int pause = m_pendingAutoplay ? 0 : 1;
     mpv_set_property(handle, "pause", MPV_FORMAT_FLAG, &pause);
@@ -688,8 +691,11 @@ void MpvPlayer::handleEvent(const mpv_event &event)
         break;
     case MPV_EVENT_GET_PROPERTY_REPLY: {
         const auto *property = static_cast<const mpv_event_property *>(event.data);
-        handleReadReply(event.reply_userdata, event.error >= 0 ? property->data : nullptr,
-                        event.error >= 0 ? property->format : MPV_FORMAT_NONE);
+        const void *data = event.error >= 0 ? property->data : nullptr;
+        if ((event.reply_userdata & kPropertyIdMask) == PropDecoder)
+            handleDecoderReply(event.reply_userdata, data, event.error >= 0 ? property->format : MPV_FORMAT_NONE);
+        else
+            handleReadReply(event.reply_userdata, data, event.error >= 0 ? property->format : MPV_FORMAT_NONE);
         break;
     }
     case MPV_EVENT_END_FILE: {
@@ -793,8 +799,8 @@ void MpvPlayer::handleProperty(quint64 id, const void *data, int format)
             return value && value->format == MPV_FORMAT_INT64 ? int(value->u.int64) : 0;
         };
         setVideoSize(dimension("w"), dimension("h"));
-        if (m_decoder.isEmpty() && m_videoWidth > 0)
-            noteDecoder();
+        if (m_decoder.isEmpty() && m_videoWidth > 0 && !m_decoderAsked)
+            askDecoder();
         break;
     }
     case PropEofReached:
@@ -853,6 +859,8 @@ void MpvPlayer::handleProperty(quint64 id, const void *data, int format)
             m_volume = asDouble();
             Q_EMIT volumeChanged(m_volume);
         }
+        break;
+    case PropDecoder: // a reply, handled by handleDecoderReply()
         break;
     }
 }
@@ -998,13 +1006,28 @@ void MpvPlayer::setCompleted(bool completed)
     }
 }
 
-void MpvPlayer::noteDecoder()
+// Known once a decoded picture reached the output. Asked without waiting:
+// that picture is the one libmpv's core waits to see drawn, and a
+// synchronous read then held this thread, and so the drawing, until libmpv
+// gave up waiting (200 ms on every switch).
+void MpvPlayer::askDecoder()
 {
-    // Known once a decoded picture reached the output; "no" means libmpv
-    // decodes in software, also after a hardware method failed to start.
-    char *method = mpv_get_property_string(m_core->handle(), "hwdec-current");
+    const quint64 userdata = (m_decoderSerial << kReadSerialShift) | PropDecoder;
+    m_decoderAsked = mpv_get_property_async(m_core->handle(), userdata, "hwdec-current", MPV_FORMAT_STRING) >= 0;
+}
+
+void MpvPlayer::handleDecoderReply(quint64 userdata, const void *data, int format)
+{
+    if ((userdata >> kReadSerialShift) != m_decoderSerial || !m_decoder.isEmpty())
+        return;
+    if (!data || format != MPV_FORMAT_STRING) {
+        m_decoderAsked = false; // asked again with the next picture size
+        return;
+    }
+    // "no" means libmpv decodes in software, also after a hardware method
+    // failed to start.
+    const char *method = *static_cast<char *const *>(data);
     const QString current = method ? QString::fromUtf8(method) : QString();
-    mpv_free(method);
     m_decoder = current.isEmpty() || current == QLatin1String("no") ? QStringLiteral("software") : current;
     qCInfo(lcPlayer).noquote() << "video decoder:" << m_decoder;
 }

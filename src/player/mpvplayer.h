@@ -235,7 +235,8 @@ private:
     void setPosition(double value);
     void setDuration(double value);
     void setCompleted(bool completed);
-    void noteDecoder();
+    void askDecoder();
+    void handleDecoderReply(quint64 userdata, const void *data, int format);
     void setVideoSize(int width, int height);
     void setTracks(const QList<MpvTrack> &audio, const QList<MpvTrack> &subtitles);
     void setTrackSelection(QString *field, const QString &value, bool audio);
@@ -292,6 +293,9 @@ private:
     QString m_createError; // why libmpv did not start, if it did not
     bool m_keepAspect{false};
     QString m_decoder;
+    // The read of the decoder in use: whether it is out, and for which load.
+    bool m_decoderAsked{false};
+    quint64 m_decoderSerial{0};
     qreal m_itemHeight{0};
 };
 
