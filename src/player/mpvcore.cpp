@@ -116,9 +116,10 @@ private:
 // arena of its own that keeps what is freed in it, so zapping through
 // channels grew the process with every switch. With a few shared arenas the
 // next instance reuses that memory. The limit is set as the program starts:
-// the C library fixes the number of arenas for good once a ninth is opened,
-// and Qt's, the renderer's and the window system's threads open that many
-// before the first player exists; set later, it was ignored (16 arenas).
+// the C library fixes its limit for good the first time a thread wants an
+// arena while more than eight exist, and Qt's, the renderer's and the window
+// system's threads get there before the first player exists; set later, it
+// was ignored (16 arenas, and the process grew with every switch).
 struct FewArenas
 {
     FewArenas() { mallopt(M_ARENA_MAX, 4); }
