@@ -1009,7 +1009,7 @@ void MpvPlayer::setCompleted(bool completed)
 // Known once a decoded picture reached the output. Asked without waiting:
 // that picture is the one libmpv's core waits to see drawn, and a
 // synchronous read then held this thread, and so the drawing, until libmpv
-// gave up waiting (200 ms on every switch).
+// gave up waiting (up to 200 ms a switch).
 void MpvPlayer::askDecoder()
 {
     const quint64 userdata = (m_decoderSerial << kReadSerialShift) | PropDecoder;
