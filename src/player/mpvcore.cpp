@@ -8,9 +8,12 @@
 #include "player/mpvvideoitem.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 #include <mpv/client.h>
 
@@ -34,6 +37,96 @@ void ItemRelay::post(Event event, quintptr tag)
 
 namespace {
 
+// The one thread that shuts libmpv instances down, one after the other: a
+// release queues behind the one before it, so however fast channels change,
+// a single instance is being torn down at any time and the next instance's
+// threads never allocate beside several dying ones. The application waits
+// for the queue as it ends, so no instance outlives it half destroyed.
+class Reaper
+{
+public:
+    static Reaper &instance()
+    {
+        static Reaper reaper;
+        return reaper;
+    }
+
+    void run(std::function<void()> work)
+    {
+        static std::once_flag waitAtExit;
+        if (QCoreApplication::instance())
+            std::call_once(waitAtExit, [] { qAddPostRoutine([] { Reaper::instance().waitForAll(); }); });
+        std::lock_guard lock{m_mutex};
+        m_queue.push_back(std::move(work));
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { loop(); });
+        m_wake.notify_all();
+    }
+
+    void waitForAll()
+    {
+        std::unique_lock lock{m_mutex};
+        m_wake.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+    }
+
+    ~Reaper()
+    {
+        {
+            std::lock_guard lock{m_mutex};
+            m_quit = true;
+            m_wake.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    Reaper() = default;
+
+    void loop()
+    {
+        std::unique_lock lock{m_mutex};
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_quit || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            std::function<void()> work = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_busy = true;
+            lock.unlock();
+            work();
+            // Whatever the work captured goes before the queue is seen idle.
+            work = nullptr;
+            lock.lock();
+            m_busy = false;
+            m_wake.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_queue;
+    std::thread m_thread;
+    bool m_busy{false};
+    bool m_quit{false};
+};
+
+#ifdef __GLIBC__
+// Each instance starts a dozen threads, and each new thread may open a malloc
+// arena of its own that keeps what is freed in it, so zapping through
+// channels grew the process with every switch. With a few shared arenas the
+// next instance reuses that memory. The limit is set as the program starts:
+// the C library fixes its limit for good the first time a thread wants an
+// arena while more than eight exist, and Qt's, the renderer's and the window
+// system's threads get there before the first player exists; set later, it
+// was ignored (16 arenas, and the process grew with every switch).
+struct FewArenas
+{
+    FewArenas() { mallopt(M_ARENA_MAX, 4); }
+};
+const FewArenas fewArenas;
+#endif
+
 void setOption(mpv_handle *handle, const char *name, const char *value)
 {
     if (const int rc = mpv_set_option_string(handle, name, value); rc < 0)
@@ -47,14 +140,6 @@ std::shared_ptr<MpvCore> MpvCore::create(const Options &options)
     // QGuiApplication resets the locale from the environment; libmpv parses
     // numbers with the C library and refuses to start under a decimal comma.
     std::setlocale(LC_NUMERIC, "C");
-#ifdef __GLIBC__
-    // Each instance starts a dozen threads, and each new thread may open a
-    // malloc arena of its own that keeps what is freed in it: zapping through
-    // channels grew the process by ~190 KB a switch (+37 MB over 200). With a
-    // few shared arenas the next instance reuses that memory (+1.4 MB).
-    static std::once_flag arenas;
-    std::call_once(arenas, [] { mallopt(M_ARENA_MAX, 4); });
-#endif
     mpv_handle *handle = mpv_create();
     if (!handle)
         return {};
@@ -125,16 +210,45 @@ std::shared_ptr<MpvCore> MpvCore::create(const Options &options)
     }
     mpv_request_log_messages(handle, "warn");
 
-    // The last owner may be the scene-graph thread, which must not wait for
-    // the core to shut down: the GUI thread does it. Should the application
-    // be gone by then, the process is ending and the core goes with it.
-    return std::shared_ptr<MpvCore>(new MpvCore(handle), [](MpvCore *core) {
-        auto *app = QCoreApplication::instance();
-        if (!app || QThread::currentThread() == app->thread())
-            delete core;
-        else
-            QMetaObject::invokeMethod(app, [core] { delete core; }, Qt::QueuedConnection);
+    // The last owner may be the interface or the scene-graph thread, neither
+    // of which may wait for libmpv to shut down (network streams get up to
+    // 100 ms to close): the release thread does it, once the render context
+    // is gone (the renderer's reference kept the instance until then).
+    return std::shared_ptr<MpvCore>(new MpvCore(handle),
+                                    [](MpvCore *core) { Reaper::instance().run([core] { delete core; }); });
+}
+
+void MpvCore::setOutputReleased(bool released)
+{
+    m_outputReleased = released;
+    if (released)
+        wakeRenderer();
+}
+
+void MpvCore::retire(std::shared_ptr<MpvCore> core, bool videoAttached)
+{
+    Reaper::instance().run([core = std::move(core), videoAttached]() mutable {
+        const char *stop[] = {"stop", nullptr};
+        mpv_command(core->handle(), stop);
+        if (videoAttached) {
+            // The renderer keeps handing libmpv its frames meanwhile, so the
+            // output's wait for them ends at once.
+            mpv_set_property_string(core->handle(), "vo", "null");
+        }
+        core->setOutputReleased(true);
+        core.reset();
     });
+}
+
+void MpvCore::wakeRenderer()
+{
+    std::shared_ptr<ItemRelay> relay;
+    {
+        std::lock_guard lock{m_slotMutex};
+        relay = m_slotRelay.lock();
+    }
+    if (relay)
+        relay->post(ItemRelay::Frame);
 }
 
 MpvCore::~MpvCore()
@@ -152,6 +266,7 @@ bool MpvCore::claimRenderSlot(const void *owner, const std::shared_ptr<ItemRelay
     std::lock_guard lock{m_slotMutex};
     if (!m_slotOwner || m_slotOwner == owner) {
         m_slotOwner = owner;
+        m_slotRelay = waiter;
         return true;
     }
     m_waiters.push_back(waiter);
@@ -166,6 +281,7 @@ void MpvCore::releaseRenderSlot(const void *owner)
         if (m_slotOwner != owner)
             return;
         m_slotOwner = nullptr;
+        m_slotRelay.reset();
         waiters.swap(m_waiters);
     }
     for (const auto &weak : waiters) {

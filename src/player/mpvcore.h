@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQuickItem>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -57,12 +58,31 @@ public:
     bool claimRenderSlot(const void *owner, const std::shared_ptr<ItemRelay> &waiter);
     void releaseRenderSlot(const void *owner);
 
+    // Whether libmpv's video output is off the render API (never attached,
+    // detached or shut down), so that freeing a render context cannot wait
+    // for the output. A renderer keeps the context of a player going away,
+    // handing libmpv its frames, until this is true.
+    [[nodiscard]] bool outputReleased() const { return m_outputReleased; }
+    void setOutputReleased(bool released);
+
+    // A released player's instance: stopped, its output shut down and, once
+    // the renderer lets go, destroyed, all on the one release thread, behind
+    // whatever was released before. Each step
+    // may wait on libmpv's threads (its output waits up to 200 ms for a frame
+    // to be drawn, its network streams up to 100 ms to close), and the
+    // frame is drawn only when the interface thread is free.
+    static void retire(std::shared_ptr<MpvCore> core, bool videoAttached);
+
 private:
     explicit MpvCore(mpv_handle *handle) : m_handle{handle} {}
+    // Asks the renderer holding the render slot for another frame.
+    void wakeRenderer();
 
     mpv_handle *m_handle{};
+    std::atomic_bool m_outputReleased{true};
     std::mutex m_slotMutex;
     const void *m_slotOwner{};
+    std::weak_ptr<ItemRelay> m_slotRelay;
     std::vector<std::weak_ptr<ItemRelay>> m_waiters;
 };
 

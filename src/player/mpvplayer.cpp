@@ -37,7 +37,19 @@ enum PropertyId : quint64 {
     PropSid,
     PropSpeed,
     PropVolume,
+    PropDecoder, // asked once per open, not observed
 };
+
+// The values a loaded file is read for: those observed before it loaded may
+// belong to the previous file.
+constexpr std::pair<const char *, PropertyId> kFileProperties[] = {
+    {"duration", PropDuration},     {"seekable", PropSeekable}, {"track-list", PropTrackList},
+    {"aid", PropAid},               {"sid", PropSid},           {"video-out-params", PropVideoParams},
+};
+
+// Replies to the reads carry the load they belong to above the property id.
+constexpr int kReadSerialShift = 8;
+constexpr quint64 kPropertyIdMask = (quint64(1) << kReadSerialShift) - 1;
 
 // How long an open waits for an item that is about to provide its render
 // context: loading first and switching the output later costs a refresh.
@@ -348,6 +360,8 @@ void MpvPlayer::loadPending()
         return;
     setPhase(LoadPhase::Loading);
     m_decoder.clear();
+    m_decoderAsked = false;
+    ++m_decoderSerial;
     mpv_handle *handle = m_core->handle();
     int pause = m_pendingAutoplay ? 0 : 1;
     mpv_set_property(handle, "pause", MPV_FORMAT_FLAG, &pause);
@@ -373,7 +387,7 @@ void MpvPlayer::setPhase(LoadPhase next, const QString &openError)
     case LoadPhase::Released:
         clearMedia();
         break;
-    case LoadPhase::Loaded:
+    case LoadPhase::Reading:
         readFileProperties();
         break;
     case LoadPhase::Ready:
@@ -394,11 +408,17 @@ bool MpvPlayer::isOpening() const
     case LoadPhase::Opening:
     case LoadPhase::Loading:
     case LoadPhase::Starting:
+    case LoadPhase::Reading:
     case LoadPhase::Failing:
         return true;
     default:
         return false;
     }
+}
+
+bool MpvPlayer::hasFileValues() const
+{
+    return hasFile() || m_phase == LoadPhase::Reading;
 }
 
 bool MpvPlayer::hasFile() const
@@ -534,19 +554,13 @@ void MpvPlayer::release()
     endOpen();
     auto core = std::move(m_core);
     m_core.reset();
-    mpv_handle *handle = core->handle();
-    mpv_set_wakeup_callback(handle, nullptr, nullptr);
-    const char *stopArgs[] = {"stop", nullptr};
-    mpv_command(handle, stopArgs);
-    if (m_videoAttached) {
-        // Leave the render context unused, so that freeing it on the
-        // scene-graph thread does not have to tear down a running output.
-        mpv_set_property_string(handle, "vo", "null");
-        m_videoAttached = false;
-    }
-    // An item still drawing this player holds the other reference; the
-    // instance goes when its renderer lets go.
-    core.reset();
+    mpv_set_wakeup_callback(core->handle(), nullptr, nullptr);
+    // Stopping, leaving the render context unused (so that freeing it on the
+    // scene-graph thread does not have to tear down a running output) and
+    // the instance's end all happen off this thread: each may wait for a
+    // frame that only this thread lets the scene graph draw.
+    MpvCore::retire(std::move(core), m_videoAttached);
+    m_videoAttached = false;
     setPhase(LoadPhase::Released);
     Q_EMIT releasedChanged();
 }
@@ -561,6 +575,7 @@ void MpvPlayer::attachVideo(const MpvCore *core)
     if (!m_core || m_core.get() != core || m_videoAttached)
         return;
     m_videoAttached = true;
+    m_core->setOutputReleased(false);
     // "null" stays as a fallback in case the context is gone by the time the
     // output starts; the file then goes on without a picture.
     const char *value = "libmpv,null";
@@ -586,6 +601,7 @@ void MpvPlayer::detachVideo()
     // Synchronous: the renderer frees its context after this returns, and
     // freeing a context in use would disable the video track for good.
     mpv_set_property_string(m_core->handle(), "vo", "null");
+    m_core->setOutputReleased(true);
 }
 
 void MpvPlayer::setVideoLayout(bool keepAspect, qreal itemHeight)
@@ -671,12 +687,21 @@ void MpvPlayer::handleEvent(const mpv_event &event)
     }
     case MPV_EVENT_FILE_LOADED:
         if (m_phase == LoadPhase::Starting)
-            setPhase(LoadPhase::Loaded);
+            setPhase(LoadPhase::Reading);
         break;
+    case MPV_EVENT_GET_PROPERTY_REPLY: {
+        const auto *property = static_cast<const mpv_event_property *>(event.data);
+        const void *data = event.error >= 0 ? property->data : nullptr;
+        if ((event.reply_userdata & kPropertyIdMask) == PropDecoder)
+            handleDecoderReply(event.reply_userdata, data, event.error >= 0 ? property->format : MPV_FORMAT_NONE);
+        else
+            handleReadReply(event.reply_userdata, data, event.error >= 0 ? property->format : MPV_FORMAT_NONE);
+        break;
+    }
     case MPV_EVENT_END_FILE: {
         const auto *data = static_cast<const mpv_event_end_file *>(event.data);
-        const bool ours = m_phase == LoadPhase::Starting
-            || (hasFile() && m_phase != LoadPhase::Ended);
+        const bool starting = m_phase == LoadPhase::Starting || m_phase == LoadPhase::Reading;
+        const bool ours = starting || (hasFile() && m_phase != LoadPhase::Ended);
         if (!ours || (m_loadSerial != 0 && quint64(data->playlist_entry_id) != m_loadSerial))
             break;
         if (data->reason == MPV_END_FILE_REASON_ERROR) {
@@ -684,7 +709,7 @@ void MpvPlayer::handleEvent(const mpv_event &event)
             // line naming the cause (HTTP status, refused connection) comes
             // with the rest of this batch, so the failure is reported then.
             m_endError = data->error;
-            setPhase(m_phase == LoadPhase::Starting ? LoadPhase::Failing : LoadPhase::Failed);
+            setPhase(starting ? LoadPhase::Failing : LoadPhase::Failed);
         } else if (data->reason == MPV_END_FILE_REASON_EOF) {
             // Only reached when libmpv cannot keep the last frame open.
             setCompleted(true);
@@ -701,11 +726,17 @@ void MpvPlayer::handleEvent(const mpv_event &event)
             setPhase(LoadPhase::Seeking);
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
-        if (hasFile() && m_phase != LoadPhase::Ended)
+        if (m_phase == LoadPhase::Reading)
+            m_restartedWhileReading = true;
+        else if (hasFile() && m_phase != LoadPhase::Ended)
             setPhase(LoadPhase::Ready);
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto *property = static_cast<const mpv_event_property *>(event.data);
+        // A change reported after the file loaded is newer than the read's
+        // reply, which may still be on its way.
+        if (m_phase == LoadPhase::Reading && event.reply_userdata <= kPropertyIdMask)
+            m_readsOvertaken |= 1u << event.reply_userdata;
         handleProperty(event.reply_userdata, property->data, property->format);
         break;
     }
@@ -743,50 +774,47 @@ void MpvPlayer::handleProperty(quint64 id, const void *data, int format)
     case PropSeeking:
         break;
     case PropTimePos:
-        if (hasFile())
+        if (hasFileValues())
             setPosition(asDouble());
         break;
     case PropDuration:
-        if (!hasFile())
+        if (!hasFileValues())
             break;
         if (has && m_durationKnown && asDouble() > m_duration + 0.001 && !m_seekable) {
             // A growing length on a stream that cannot seek: a live stream.
             m_durationKnown = true;
             setDuration(asDouble());
-            if (!m_live) {
-                m_live = true;
-                Q_EMIT isLiveChanged(true);
-                Q_EMIT durationChanged(duration());
-            }
+            if (!m_live)
+                setLive();
             break;
         }
         m_durationKnown = has;
         setDuration(asDouble());
         break;
     case PropVideoParams: {
-        if (!hasFile())
+        if (!hasFileValues())
             break;
         const auto dimension = [&](const char *key) {
             const mpv_node *value = has ? mapValue(*node, key) : nullptr;
             return value && value->format == MPV_FORMAT_INT64 ? int(value->u.int64) : 0;
         };
         setVideoSize(dimension("w"), dimension("h"));
-        if (m_decoder.isEmpty() && m_videoWidth > 0)
-            noteDecoder();
+        if (m_decoder.isEmpty() && m_videoWidth > 0 && !m_decoderAsked)
+            askDecoder();
         break;
     }
     case PropEofReached:
-        if (!hasFile())
+        if (!hasFileValues())
             break;
         setCompleted(asFlag());
         updatePlaying();
         break;
     case PropSeekable:
-        if (hasFile())
+        if (hasFileValues())
             m_seekable = asFlag();
         break;
     case PropTrackList: {
-        if (!hasFile())
+        if (!hasFileValues())
             break;
         QList<MpvTrack> audio = leadingEntries();
         QList<MpvTrack> subtitles = leadingEntries();
@@ -813,11 +841,11 @@ void MpvPlayer::handleProperty(quint64 id, const void *data, int format)
         break;
     }
     case PropAid:
-        if (hasFile())
+        if (hasFileValues())
             setTrackSelection(&m_audioTrack, has ? nodeString(*node) : kNo, true);
         break;
     case PropSid:
-        if (hasFile())
+        if (hasFileValues())
             setTrackSelection(&m_subtitleTrack, has ? nodeString(*node) : kNo, false);
         break;
     case PropSpeed:
@@ -831,6 +859,8 @@ void MpvPlayer::handleProperty(quint64 id, const void *data, int format)
             m_volume = asDouble();
             Q_EMIT volumeChanged(m_volume);
         }
+        break;
+    case PropDecoder: // a reply, handled by handleDecoderReply()
         break;
     }
 }
@@ -858,22 +888,43 @@ void MpvPlayer::clearMedia()
     setTrackSelection(&m_subtitleTrack, kAuto, false);
 }
 
+// Asked without waiting: libmpv's core does not answer while it waits for its
+// first picture to be drawn, and the picture is drawn only once this thread
+// lets the scene graph synchronise. A synchronous read there stalled the
+// interface for the 200 ms after which libmpv gives up waiting.
 void MpvPlayer::readFileProperties()
 {
-    // Values observed before the file was loaded may belong to the previous file.
-    mpv_handle *handle = m_core->handle();
-    for (const auto &[name, id] : {std::pair{"duration", PropDuration},
-                                   std::pair{"seekable", PropSeekable},
-                                   std::pair{"track-list", PropTrackList},
-                                   std::pair{"aid", PropAid},
-                                   std::pair{"sid", PropSid},
-                                   std::pair{"video-out-params", PropVideoParams}}) {
-        mpv_node node{};
-        if (mpv_get_property(handle, name, MPV_FORMAT_NODE, &node) >= 0) {
-            handleProperty(id, &node, MPV_FORMAT_NODE);
-            mpv_free_node_contents(&node);
-        }
+    ++m_readSerial;
+    m_readsPending = 0;
+    m_readsOvertaken = 0;
+    m_restartedWhileReading = false;
+    for (const auto &[name, id] : kFileProperties) {
+        const quint64 userdata = (m_readSerial << kReadSerialShift) | id;
+        if (mpv_get_property_async(m_core->handle(), userdata, name, MPV_FORMAT_NODE) >= 0)
+            m_readsPending |= 1u << id;
     }
+    if (m_readsPending == 0)
+        setPhase(LoadPhase::Loaded);
+}
+
+void MpvPlayer::handleReadReply(quint64 userdata, const void *data, int format)
+{
+    const quint64 id = userdata & kPropertyIdMask;
+    if (m_phase != LoadPhase::Reading || (userdata >> kReadSerialShift) != m_readSerial
+        || !(m_readsPending & (1u << id)))
+        return;
+    m_readsPending &= ~(1u << id);
+    if (!(m_readsOvertaken & (1u << id))) {
+        static const mpv_node none{};
+        handleProperty(id, data ? data : &none, data ? format : MPV_FORMAT_NODE);
+    }
+    if (m_readsPending != 0 || m_phase != LoadPhase::Reading)
+        return;
+    const bool restarted = m_restartedWhileReading;
+    QPointer<MpvPlayer> self{this};
+    setPhase(LoadPhase::Loaded);
+    if (self && restarted && m_phase == LoadPhase::Loaded)
+        setPhase(LoadPhase::Ready);
 }
 
 void MpvPlayer::updatePlaying()
@@ -892,6 +943,7 @@ void MpvPlayer::updateBuffering()
     case LoadPhase::Opening:
     case LoadPhase::Loading:
     case LoadPhase::Starting:
+    case LoadPhase::Reading:
     case LoadPhase::Failing:
     case LoadPhase::Loaded:
     case LoadPhase::Seeking:
@@ -918,11 +970,15 @@ void MpvPlayer::updateLive()
     // a stream that cannot seek and has none is live (and stays so).
     if (m_live)
         return;
-    if (!m_seekable && (!m_durationKnown || m_duration <= 0)) {
-        m_live = true;
-        Q_EMIT isLiveChanged(true);
-        Q_EMIT durationChanged(duration());
-    }
+    if (!m_seekable && (!m_durationKnown || m_duration <= 0))
+        setLive();
+}
+
+void MpvPlayer::setLive()
+{
+    m_live = true;
+    Q_EMIT isLiveChanged(true);
+    Q_EMIT durationChanged(duration());
 }
 
 void MpvPlayer::setPosition(double value)
@@ -950,13 +1006,28 @@ void MpvPlayer::setCompleted(bool completed)
     }
 }
 
-void MpvPlayer::noteDecoder()
+// Known once a decoded picture reached the output. Asked without waiting:
+// that picture is the one libmpv's core waits to see drawn, and a
+// synchronous read then held this thread, and so the drawing, until libmpv
+// gave up waiting (up to 200 ms a switch).
+void MpvPlayer::askDecoder()
 {
-    // Known once a decoded picture reached the output; "no" means libmpv
-    // decodes in software, also after a hardware method failed to start.
-    char *method = mpv_get_property_string(m_core->handle(), "hwdec-current");
+    const quint64 userdata = (m_decoderSerial << kReadSerialShift) | PropDecoder;
+    m_decoderAsked = mpv_get_property_async(m_core->handle(), userdata, "hwdec-current", MPV_FORMAT_STRING) >= 0;
+}
+
+void MpvPlayer::handleDecoderReply(quint64 userdata, const void *data, int format)
+{
+    if ((userdata >> kReadSerialShift) != m_decoderSerial || !m_decoder.isEmpty())
+        return;
+    if (!data || format != MPV_FORMAT_STRING) {
+        m_decoderAsked = false; // asked again with the next picture size
+        return;
+    }
+    // "no" means libmpv decodes in software, also after a hardware method
+    // failed to start.
+    const char *method = *static_cast<char *const *>(data);
     const QString current = method ? QString::fromUtf8(method) : QString();
-    mpv_free(method);
     m_decoder = current.isEmpty() || current == QLatin1String("no") ? QStringLiteral("software") : current;
     qCInfo(lcPlayer).noquote() << "video decoder:" << m_decoder;
 }

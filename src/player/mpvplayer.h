@@ -191,6 +191,7 @@ private:
         Opening,  // open() accepted; the load waits for the video item's context
         Loading,  // the load is issued; libmpv has not started our entry
         Starting, // our entry started; its file is not loaded yet
+        Reading,  // the file is loaded; its values are being read
         Failing,  // the open's entry ended in error, told once libmpv's log names why
         Loaded,   // the file is open (tracks, duration); no picture yet
         Ready,    // playback started or restarted after a seek
@@ -219,18 +220,23 @@ private:
     void setPhase(LoadPhase next, const QString &openError = {});
     [[nodiscard]] bool isOpening() const;
     [[nodiscard]] bool hasFile() const;
+    // Whether libmpv's values describe the current file (loaded, or being read).
+    [[nodiscard]] bool hasFileValues() const;
     void endOpen();
     void failOpen(const QString &text);
     void finishOpen(bool ok, const QString &error);
     void clearMedia();
     void readFileProperties();
+    void handleReadReply(quint64 userdata, const void *data, int format);
     void updatePlaying();
     void updateBuffering();
     void updateLive();
+    void setLive();
     void setPosition(double value);
     void setDuration(double value);
     void setCompleted(bool completed);
-    void noteDecoder();
+    void askDecoder();
+    void handleDecoderReply(quint64 userdata, const void *data, int format);
     void setVideoSize(int width, int height);
     void setTracks(const QList<MpvTrack> &audio, const QList<MpvTrack> &subtitles);
     void setTrackSelection(QString *field, const QString &value, bool audio);
@@ -256,6 +262,12 @@ private:
     QStringList m_secrets;
     bool m_allowLocalFiles{false};
     int m_endError{0};
+    // The reads of the file's values after it loaded: which are still out,
+    // which changed meanwhile (their reply is older), and of which load.
+    quint32 m_readsPending{0};
+    quint32 m_readsOvertaken{0};
+    quint64 m_readSerial{0};
+    bool m_restartedWhileReading{false};
 
     bool m_pause{true};
     bool m_pausedForCache{false};
@@ -281,6 +293,9 @@ private:
     QString m_createError; // why libmpv did not start, if it did not
     bool m_keepAspect{false};
     QString m_decoder;
+    // The read of the decoder in use: whether it is out, and for which load.
+    bool m_decoderAsked{false};
+    quint64 m_decoderSerial{0};
     qreal m_itemHeight{0};
 };
 

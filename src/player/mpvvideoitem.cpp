@@ -16,6 +16,8 @@
 #include <mpv/render_gl.h>
 
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -39,7 +41,12 @@ class MpvRenderer : public QQuickFramebufferObject::Renderer
 {
 public:
     explicit MpvRenderer(std::shared_ptr<ItemRelay> relay) : m_relay{std::move(relay)} {}
-    ~MpvRenderer() override { freeContext(); }
+    ~MpvRenderer() override
+    {
+        freeContext();
+        for (auto &old : m_departing)
+            freeContext(old);
+    }
 
     QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override
     {
@@ -65,15 +72,39 @@ public:
         }
         std::shared_ptr<MpvCore> core = video->m_player ? video->m_player->core() : nullptr;
         if (core != m_core) {
+            if (m_context && !m_core->outputReleased()) {
+                // Its output is still being shut down and may wait for a
+                // frame to be taken: freeing the context now would block
+                // this thread until libmpv gives up waiting (200 ms). Its
+                // update callback keeps asking for frames meanwhile.
+                m_departing.push_back({std::exchange(m_core, nullptr), std::exchange(m_context, nullptr)});
+            }
             freeContext();
             m_core = std::move(core);
         }
+        std::erase_if(m_departing, [this](Slot &old) {
+            if (!old.core->outputReleased())
+                return false;
+            freeContext(old);
+            return true;
+        });
         if (m_core && !m_context)
             createContext();
     }
 
     void render() override
     {
+        // Frames of players going away are taken without drawing them.
+        for (const auto &old : m_departing) {
+            int skip = 1;
+            int block = 0;
+            mpv_render_param params[] = {
+                {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+                {MPV_RENDER_PARAM_INVALID, nullptr},
+            };
+            mpv_render_context_render(old.context, params);
+        }
         QOpenGLFramebufferObject *fbo = framebufferObject();
         if (!m_context) {
             auto *gl = QOpenGLContext::currentContext()->functions();
@@ -125,24 +156,38 @@ private:
         m_relay->post(ItemRelay::ContextReady, reinterpret_cast<quintptr>(m_core.get()));
     }
 
+    struct Slot
+    {
+        std::shared_ptr<MpvCore> core;
+        mpv_render_context *context{};
+    };
+
     void freeContext()
     {
-        if (m_context) {
+        Slot current{std::move(m_core), std::exchange(m_context, nullptr)};
+        freeContext(current);
+    }
+
+    void freeContext(Slot &slot)
+    {
+        if (slot.context) {
             // Clearing the callback waits for a call in flight, so the relay
             // is never used after this.
-            mpv_render_context_set_update_callback(m_context, nullptr, nullptr);
-            mpv_render_context_free(m_context);
-            m_context = nullptr;
+            mpv_render_context_set_update_callback(slot.context, nullptr, nullptr);
+            mpv_render_context_free(slot.context);
+            slot.context = nullptr;
         }
-        if (m_core)
-            m_core->releaseRenderSlot(this);
-        m_core.reset();
+        if (slot.core)
+            slot.core->releaseRenderSlot(this);
+        slot.core.reset();
     }
 
     std::shared_ptr<ItemRelay> m_relay;
     std::shared_ptr<MpvCore> m_core;
     mpv_render_context *m_context{};
     QSize m_target; // the picture's size on the display, in device pixels
+    // Contexts of players going away whose output is not shut down yet.
+    std::vector<Slot> m_departing;
 };
 
 MpvVideoItem::MpvVideoItem(QQuickItem *parent)

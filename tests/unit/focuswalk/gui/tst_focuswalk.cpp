@@ -171,9 +171,15 @@ class TestFocusWalk : public QObject
     }
     QObject *mpv() const { return controller()->property("player").value<QObject *>(); }
     // The movie playing and paused, with its controls on view.
+    // The screen may show its first picture before it tells the player to
+    // play; a pause given before then would be undone by that.
+    bool waitPlaying() const
+    {
+        return QTest::qWaitFor([&] { return mpv()->property("playing").toBool(); }, 5000);
+    }
     bool pausedPlayer()
     {
-        if (!player(movieAddress()) || !waitStatus(1))
+        if (!player(movieAddress()) || !waitStatus(1) || !waitPlaying())
             return false;
         QMetaObject::invokeMethod(mpv(), "pause");
         if (!QTest::qWaitFor([&] { return !mpv()->property("playing").toBool(); }, 5000))
@@ -510,7 +516,7 @@ class TestFocusWalk : public QObject
             if (!archivedFullScreen())
                 return false;
             m_ui.run(u"Navigator.stack.currentItem.watchFromStart()"_s);
-            if (!waitScreen(u"fullVideoScreen"_s) || !waitStatus(1))
+            if (!waitScreen(u"fullVideoScreen"_s) || !waitStatus(1) || !waitPlaying())
                 return false;
             QMetaObject::invokeMethod(mpv(), "pause");
             if (!QTest::qWaitFor([&] { return !mpv()->property("playing").toBool(); }, 5000))
