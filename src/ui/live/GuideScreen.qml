@@ -329,6 +329,7 @@ FocusScope {
                 onCurrentIndexChanged: list.positionViewAtIndex(currentIndex, ListView.Contain)
                 delegate: Item {
                     id: channelRow
+                    objectName: "guideRow"
                     required property int index
                     required property var name
                     required property var streamId

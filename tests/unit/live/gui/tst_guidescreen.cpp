@@ -199,6 +199,61 @@ private Q_SLOTS:
         QCOMPARE(live->property("selectedStreamId").toString(), u"104"_s);
         QVERIFY(m_ui.current()->property("fullScreen").toBool());
     }
+
+    // Paging hands the rows on view to other channels with their blocks kept:
+    // each row shows its own channel's programmes, none left from before.
+    // (Last: it swaps the simulator's catalogue for a generated one.)
+    void pagingShowsEachRowsOwnProgrammes()
+    {
+        m_ui.sim().generate(120);
+        m_ui.sim().setGeneratedGuide(120, 2);
+        GuideBloc *guide = m_ui.app()->guideBloc();
+        guide->refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(!guide->updating() && guide->state() == GuideBloc::GuideReady, 20000);
+        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        QVERIFY(waitScreen(u"WelcomeScreen"_s));
+        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/Live/GuideScreen.qml\", { categoryId: \"1\" })"_s);
+        QVERIFY(waitScreen(u"GuideScreen"_s));
+        QTRY_COMPARE(m_ui.focusedName(), u"guideGrid"_s);
+        QObject *grid = controller();
+        QTRY_VERIFY(grid->property("channels").value<QObject *>()->property("count").toInt() > 60);
+        auto *list = m_ui.child(u"guideRows"_s);
+        QVERIFY(list);
+        for (int page = 1; page <= 3; ++page) {
+            key(Qt::Key_PageDown);
+            QTest::qWait(50);
+            const qint64 from = grid->property("viewStart").toDateTime().toSecsSinceEpoch();
+            const qint64 to = grid->property("viewEnd").toDateTime().toSecsSinceEpoch();
+            int rows = 0, rowsWithProgrammes = 0;
+            auto *content = list->property("contentItem").value<QQuickItem *>();
+            for (QQuickItem *row : content->childItems()) {
+                if (row->objectName() != u"guideRow"_s || !row->isVisible())
+                    continue;
+                ++rows;
+                const QString id = row->property("id").toString();
+                QStringList expected, shownTitles;
+                for (const orvane::GuideProgramme &p : guide->programmesBetween(id, from, to))
+                    expected << p.title;
+                QList<QQuickItem *> blocks;
+                const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+                    if (item->objectName() == u"guideProgramme"_s)
+                        blocks << item;
+                    for (QQuickItem *c : item->childItems())
+                        collect(c);
+                };
+                collect(row);
+                std::sort(blocks.begin(), blocks.end(), [](QQuickItem *a, QQuickItem *b) { return a->x() < b->x(); });
+                for (QQuickItem *block : blocks)
+                    if (block->isVisible())
+                        shownTitles << block->property("modelData").value<orvane::GuideProgramme>().title;
+                rowsWithProgrammes += expected.isEmpty() ? 0 : 1;
+                QCOMPARE(shownTitles, expected);
+            }
+            QVERIFY(rows >= 5);
+            QVERIFY(rowsWithProgrammes >= 3);
+        }
+        QVERIFY(grid->property("row").toInt() >= 15);
+    }
 };
 
 QTEST_MAIN(TestGuideScreen)
