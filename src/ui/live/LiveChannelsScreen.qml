@@ -438,8 +438,6 @@ FocusScope {
         }
     }
 
-    // The player view as the preview and as the full screen: the same page,
-    // made anew on entering and leaving full-screen mode.
     // The programme on now from its beginning, in the full-screen player; its
     // "Live" (or Back) comes back to the live picture of the same channel.
     function watchFromStart() {
@@ -455,6 +453,8 @@ FocusScope {
         ReplayPlayer {}
     }
 
+    // The player view as the preview and as the full screen: the same page,
+    // made anew on entering and leaving full-screen mode.
     component ChannelPlayer: StreamPlayerPage {
         required property LiveChannelsController live
         videoSurface: live.player

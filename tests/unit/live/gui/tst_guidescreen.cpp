@@ -48,6 +48,17 @@ class TestGuideScreen : public QObject
         return QTest::qWaitFor([&] { return m_ui.screenName() == name && !m_ui.stackBusy(); }, 10000);
     }
     QObject *controller() const { return m_ui.current()->property("controller").value<QObject *>(); }
+    // The guide screen of the first category, opened over the welcome screen,
+    // with the keys on its grid.
+    bool openGuideOnFirstCategory() const
+    {
+        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        if (!waitScreen(u"WelcomeScreen"_s))
+            return false;
+        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/Live/GuideScreen.qml\", { categoryId: \"1\" })"_s);
+        return waitScreen(u"GuideScreen"_s)
+            && QTest::qWaitFor([&] { return m_ui.focusedName() == u"guideGrid"_s; }, 5000);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -130,11 +141,7 @@ private Q_SLOTS:
     // programme → Enter plays it in the replay player → +10 s → Back.
     void replayByKeys()
     {
-        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
-        QVERIFY(waitScreen(u"WelcomeScreen"_s));
-        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/Live/GuideScreen.qml\", { categoryId: \"1\" })"_s);
-        QVERIFY(waitScreen(u"GuideScreen"_s));
-        QTRY_COMPARE(m_ui.focusedName(), u"guideGrid"_s);
+        QVERIFY(openGuideOnFirstCategory());
         QObject *grid = controller();
         QTRY_COMPARE_WITH_TIMEOUT(m_ui.app()->guideBloc()->state(), GuideBloc::GuideReady, 15000);
         key(Qt::Key_Down);
@@ -210,11 +217,7 @@ private Q_SLOTS:
         GuideBloc *guide = m_ui.app()->guideBloc();
         guide->refresh();
         QTRY_VERIFY_WITH_TIMEOUT(!guide->updating() && guide->state() == GuideBloc::GuideReady, 20000);
-        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
-        QVERIFY(waitScreen(u"WelcomeScreen"_s));
-        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/Live/GuideScreen.qml\", { categoryId: \"1\" })"_s);
-        QVERIFY(waitScreen(u"GuideScreen"_s));
-        QTRY_COMPARE(m_ui.focusedName(), u"guideGrid"_s);
+        QVERIFY(openGuideOnFirstCategory());
         QObject *grid = controller();
         QTRY_VERIFY(grid->property("channels").value<QObject *>()->property("count").toInt() > 60);
         auto *list = m_ui.child(u"guideRows"_s);
