@@ -1,15 +1,19 @@
 // Fuzzes the programme guide's readers: an XMLTV body (plain or gzip) read in
-// pieces whose sizes come from the input, into the store, then every query of
+// pieces whose sizes come from the input, under an announced length and a
+// wall-clock zone the input also chooses, into the store, then every query of
 // the finished guide; and the same bytes taken as a cache file's block. Any
-// crash, sanitizer report or broken invariant is a finding.
+// crash, sanitizer report, hang (deep nesting, long tokens) or broken
+// invariant is a finding.
 #include "core/guide/guidestore.h"
 #include "core/guide/xmltvreader.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>
+#include <QTimeZone>
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -48,18 +52,31 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 1)
+    if (size < 2)
         return 0;
-    // The first byte chooses the piece size; the rest is the body.
+    // The first byte chooses the piece size and the catalogue; the second the
+    // announced length and the zone; the rest is the body.
     const qsizetype piece = 1 + data[0] % 64;
-    const QByteArray body(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const QByteArray body(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
+    static const qint64 kAnnounced[] = {0,
+                                        -1,
+                                        1,
+                                        qint64(size),
+                                        qint64(size) * 1000,
+                                        qint64(1) << 60,
+                                        std::numeric_limits<qint64>::max(),
+                                        std::numeric_limits<qint64>::min()};
+    const qint64 announced = kAnnounced[data[1] % 8];
+    static const QTimeZone paris("Europe/Paris");
+    const QTimeZone zone = (data[1] & 0x10) ? paris : QTimeZone();
 
     orvane::GuideBuilder builder;
     if (data[0] & 0x80)
         builder.setCatalogue({{QStringLiteral("1"), QStringLiteral("a")}, {QStringLiteral("2"), QStringLiteral("B ")}});
     {
-        orvane::XmltvReader reader(&builder, {}, (data[0] & 0x40) ? QByteArray("gzip") : QByteArray());
-        reader.setMaxXmlBytes(1 << 20);
+        orvane::XmltvReader reader(&builder, zone, (data[0] & 0x40) ? QByteArray("gzip") : QByteArray());
+        reader.setMaxXmlBytes(4 << 20);
+        reader.setExpectedSize(announced);
         for (qsizetype at = 0; at < body.size(); at += piece) {
             if (!reader.feed(body.constData() + at, std::min(piece, body.size() - at)))
                 break;

@@ -4,6 +4,7 @@
 #include "core/store/keyvaluestore.h"
 #include "core/util/appsettings.h"
 #include "core/util/logging.h"
+#include "core/util/quitsignals.h"
 #include "core/util/singleinstance.h"
 #include "desktop/hardwaredecoding.h"
 #include "desktop/mprisservice.h"
@@ -296,6 +297,7 @@ int main(int argc, char *argv[])
     orvane::requestLandscape();
     QTimer::singleShot(250, &app, &orvane::requestLandscape);
 
+    orvane::quitOnTerminationSignals();
     orvane::openStores(dataDir);
     orvane::HardwareDecoding::instance()->load(hwdec);
     myApp.start(engine);

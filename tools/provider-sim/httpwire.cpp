@@ -87,6 +87,11 @@ void HttpFrontend::deliver(QHttpServerResponder &responder, QTcpSocket *socket, 
         responder.writeBody(reply.body.left(reply.body.size() / 2));
         socket->disconnectFromHost();
         return;
+    case Reply::Delivery::Overstated:
+        responder.writeHeader("Content-Length", QByteArray::number(1LL << 60));
+        responder.writeBody(reply.body);
+        socket->disconnectFromHost();
+        return;
     case Reply::Delivery::Whole:
     case Reply::Delivery::Drop:
         break;

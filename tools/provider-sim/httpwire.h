@@ -24,8 +24,9 @@ struct Reply
     // Whole: the head and the body; Half: the full length announced, half the body sent,
     // then the connection closed; Stall: the head and then silence, the connection left
     // open; Endless: the head and then a body without a length that never ends;
-    // Drop: the connection closed without an answer.
-    enum class Delivery { Whole, Half, Stall, Endless, Drop };
+    // Drop: the connection closed without an answer; Overstated: the body whole
+    // under a Content-Length of 2^60, then the connection closed.
+    enum class Delivery { Whole, Half, Stall, Endless, Drop, Overstated };
 
     int status{200};
     QByteArray contentType{"application/json"};

@@ -32,8 +32,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption password(u"password"_s, u"Password (default demo)."_s, u"PASSWORD"_s, u"demo"_s);
     const QCommandLineOption fault(u"fault"_s,
         u"Misbehave for an action (login, directory, get_vod_streams, ...) or a path prefix "
-        "(/movie/, /series/, /live/, /hls/, /images/, /timeshift/): KEY:status=500, KEY:delay=MS, KEY:rate=KB (a second), "
-        "KEY:body=garbage|truncated|empty|wrongkind|drop|endless|stall, combined as KEY:status=500,delay=200. "
+        "(/movie/, /series/, /live/, /hls/, /images/, /timeshift/, xmltv): KEY:status=500, KEY:delay=MS, "
+        "KEY:rate=KB (a second), KEY:bps=BYTES (a second), "
+        "KEY:body=garbage|truncated|empty|wrongkind|drop|endless|stall|absurdlength|deepnest|longcomment, "
+        "combined as KEY:status=500,delay=200. "
         "Repeatable."_s, u"FAULT"_s);
     const QCommandLineOption movedTo(u"moved-to"_s, u"The directory answers this provider address for \"demo\"."_s, u"URL"_s);
     const QCommandLineOption generateGuide(u"generate-guide"_s,

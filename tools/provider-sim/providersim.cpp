@@ -53,7 +53,7 @@ bool parseFaultOption(const QString &text, QString *key, Fault *fault)
 {
     // The key may itself hold ':' only as part of a path, never before "status=" etc., so
     // split at the first ':' followed by a known option name.
-    static const QRegularExpression split(u":(?=(status|delay|body|rate)=)"_s);
+    static const QRegularExpression split(u":(?=(status|delay|body|rate|bps)=)"_s);
     const auto m = split.match(text);
     if (!m.hasMatch() || m.capturedStart() == 0)
         return false;
@@ -73,12 +73,17 @@ bool parseFaultOption(const QString &text, QString *key, Fault *fault)
         } else if (name == u"rate") {
             f.rateKBps = value.toInt(&ok);
             ok = ok && f.rateKBps > 0;
+        } else if (name == u"bps") {
+            f.rateBps = value.toInt(&ok);
+            ok = ok && f.rateBps > 0;
         } else if (name == u"body") {
             static const QHash<QString, Fault::Body> bodies{
                 {u"normal"_s, Fault::Body::Normal},     {u"garbage"_s, Fault::Body::Garbage},
                 {u"truncated"_s, Fault::Body::Truncated}, {u"empty"_s, Fault::Body::Empty},
                 {u"wrongkind"_s, Fault::Body::WrongKind}, {u"drop"_s, Fault::Body::Drop},
-                {u"endless"_s, Fault::Body::Endless},     {u"stall"_s, Fault::Body::Stall}};
+                {u"endless"_s, Fault::Body::Endless},     {u"stall"_s, Fault::Body::Stall},
+                {u"absurdlength"_s, Fault::Body::AbsurdLength}, {u"deepnest"_s, Fault::Body::DeepNest},
+                {u"longcomment"_s, Fault::Body::LongComment}};
             ok = bodies.contains(value);
             f.body = bodies.value(value);
         } else {
@@ -470,11 +475,27 @@ Reply ProviderSim::archiveReply(const QStringList &segments, const QByteArray &r
     return m_streams->archive(folder, range);
 }
 
+namespace {
+
+// Made once each: they are large before compression.
+QByteArray hostileGuide(Fault::Body kind)
+{
+    if (kind == Fault::Body::DeepNest) {
+        static const QByteArray nest = gzipped("<?xml version=\"1.0\"?>\n<tv>" + QByteArray("<a>").repeated(16 << 20));
+        return nest;
+    }
+    static const QByteArray comment =
+        gzipped("<?xml version=\"1.0\"?>\n<tv><!--" + QByteArray(64 << 20, 'x') + "--></tv>\n");
+    return comment;
+}
+
+} // namespace
+
 Reply ProviderSim::withFault(Reply reply, const Fault &fault)
 {
     if (fault.status != 0)
         reply.status = fault.status;
-    reply.bytesPerSecond = qint64(fault.rateKBps) * 1000;
+    reply.bytesPerSecond = fault.rateKBps > 0 ? qint64(fault.rateKBps) * 1000 : qint64(fault.rateBps);
     const auto deliverAs = [&reply](Reply::Delivery delivery) {
         // An answer that never sends its head's promise keeps doing so.
         if (reply.delivery == Reply::Delivery::Whole)
@@ -511,6 +532,19 @@ Reply ProviderSim::withFault(Reply reply, const Fault &fault)
         break;
     case Fault::Body::Drop:
         reply.delivery = Reply::Delivery::Drop;
+        break;
+    case Fault::Body::AbsurdLength:
+        if (!reply.body.startsWith("\x1f\x8b"))
+            reply.body = gzipped(reply.body);
+        reply.contentType = "application/gzip";
+        replacedBody = true;
+        deliverAs(Reply::Delivery::Overstated);
+        break;
+    case Fault::Body::DeepNest:
+    case Fault::Body::LongComment:
+        reply.body = hostileGuide(fault.body);
+        reply.contentType = "application/gzip";
+        replacedBody = true;
         break;
     }
     if (replacedBody) {

@@ -29,8 +29,15 @@ struct Fault {
     // Drop: the connection is closed without an answer;
     // Endless: the head, then a body that never ends (64 KB every 10 ms, no length);
     // Stall: the head, then silence with the connection left open.
-    enum class Body { Normal, Garbage, Truncated, Empty, WrongKind, Drop, Endless, Stall } body{Body::Normal};
+    // Hostile guides, each gzip-compressed as providers serve xmltv.php files:
+    // AbsurdLength: the answer's own body under a Content-Length of 2^60, then the
+    // connection closed; DeepNest: 16 million nested elements (about 47 KB sent);
+    // LongComment: one 64 MB comment inside the guide (about 65 KB sent).
+    enum class Body {
+        Normal, Garbage, Truncated, Empty, WrongKind, Drop, Endless, Stall, AbsurdLength, DeepNest, LongComment
+    } body{Body::Normal};
     int rateKBps{0};           // 0 = at once, else the body at this many kilobytes a second
+    int rateBps{0};            // the same in bytes a second, for a trickle (rateKBps wins)
 };
 
 // Parses the executable's fault option value "KEY:status=500,delay=200,body=garbage"

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace orvane {
 
@@ -43,6 +44,23 @@ std::atomic<qint64> &idleSlot()
     static std::atomic<qint64> idleMs{30000};
     return idleMs;
 }
+
+struct StallRule
+{
+    std::atomic<qint64> windowMs{60000};
+    std::atomic<qint64> minBytes{60 * 1024};
+};
+
+StallRule &stallRule()
+{
+    static StallRule rule;
+    return rule;
+}
+
+// Samples of a stall window: the window is judged at this many points.
+constexpr int kStallSamples = 12;
+// How soon a sink that was not ready is asked again.
+constexpr int kSinkRetryMs = 5;
 
 // The sums behind HttpClient::progress(): each exchange adds what it has
 // and takes it back when it ends. Relaxed: a reading a block behind is fine.
@@ -72,6 +90,8 @@ public:
         std::chrono::milliseconds timeLimit;
         QStringList secrets;
         std::shared_ptr<BodySink> sink; // the body goes here as it arrives
+        std::chrono::milliseconds stallWindow{0};
+        qint64 stallMinBytes{0};
     };
 
     Exchange(QNetworkReply *reply, Settings settings, std::shared_ptr<QPromise<HttpResponse>> promise)
@@ -95,6 +115,11 @@ public:
                 m_reply->abort();
             });
             deadline->start(m_settings.timeLimit);
+        }
+        if (m_settings.sink && m_settings.stallWindow.count() > 0) {
+            auto *watch = new QTimer(this);
+            connect(watch, &QTimer::timeout, this, &Exchange::judgeFlow);
+            watch->start(std::max<qint64>(1, m_settings.stallWindow.count() / kStallSamples));
         }
     }
 
@@ -178,6 +203,10 @@ private:
             reserve();
         char piece[kStreamPiece];
         while (available > 0 && !m_tooLarge && !m_sinkStopped) {
+            if (!m_settings.sink->ready()) {
+                waitForSink();
+                return;
+            }
             const qint64 got = m_reply->read(piece, std::min<qint64>(available, kStreamPiece));
             if (got <= 0)
                 break;
@@ -196,9 +225,53 @@ private:
         }
     }
 
+    // The sink is behind: the rest waits in the reply until it is ready.
+    void waitForSink()
+    {
+        m_waitedForSink = true;
+        if (!m_sinkRetry) {
+            m_sinkRetry = new QTimer(this);
+            m_sinkRetry->setInterval(kSinkRetryMs);
+            connect(m_sinkRetry, &QTimer::timeout, this, [this] {
+                if (!m_settings.sink->ready())
+                    return;
+                m_sinkRetry->stop();
+                take();
+                if (m_finishPending && !m_sinkRetry->isActive())
+                    finish();
+            });
+        }
+        m_sinkRetry->start();
+    }
+
+    // A stall: too few bytes over the last window, while the sink was ready.
+    void judgeFlow()
+    {
+        if (m_waitedForSink) {
+            m_waitedForSink = false;
+            m_samples.clear();
+        }
+        m_samples.push_back(m_streamed);
+        if (m_samples.size() <= kStallSamples)
+            return;
+        m_samples.erase(m_samples.begin());
+        if (m_samples.back() - m_samples.front() >= m_settings.stallMinBytes || m_stalled)
+            return;
+        m_stalled = true;
+        m_reply->abort();
+    }
+
     void finish()
     {
         take();
+        if (m_settings.sink && !m_tooLarge && !m_sinkStopped && m_sinkRetry && m_sinkRetry->isActive()) {
+            // The body has all arrived, but the sink has not taken it yet.
+            m_finishPending = true;
+            return;
+        }
+        if (m_finished)
+            return;
+        m_finished = true;
         HttpResponse response;
         response.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (m_tooLarge) {
@@ -218,6 +291,11 @@ private:
             if (m_timedOut) {
                 response.status = 0;
                 response.error = QStringLiteral("no answer within %1 ms").arg(m_settings.timeLimit.count());
+            } else if (m_stalled) {
+                response.status = 0;
+                response.error = QStringLiteral("the answer stalled: fewer than %1 bytes in %2 s")
+                                     .arg(m_settings.stallMinBytes)
+                                     .arg(double(m_settings.stallWindow.count()) / 1000.0);
             } else if (response.status == 0 || (error != QNetworkReply::NoError && !httpStatusError)) {
                 // errorString() may quote the request address, which holds the password.
                 response.error = m_reply->errorString().isEmpty()
@@ -244,6 +322,12 @@ private:
     bool m_sinkStopped{false};
     bool m_tooLarge{false};
     bool m_timedOut{false};
+    bool m_stalled{false};
+    bool m_waitedForSink{false};
+    bool m_finishPending{false};
+    bool m_finished{false};
+    QTimer *m_sinkRetry{nullptr};
+    std::vector<qint64> m_samples; // bytes streamed at each judgement of the flow
     qint64 m_counted{0};   // added to the meter's received bytes
     qint64 m_announced{0}; // added to the meter's total
 };
@@ -293,6 +377,12 @@ std::chrono::milliseconds HttpClient::idleTimeout()
 void HttpClient::setIdleTimeout(std::chrono::milliseconds timeout)
 {
     idleSlot() = timeout.count();
+}
+
+void HttpClient::setStallRule(std::chrono::milliseconds window, qint64 minBytes)
+{
+    stallRule().windowMs = window.count();
+    stallRule().minBytes = minBytes;
 }
 
 HttpClient &HttpClient::instance()
@@ -352,7 +442,8 @@ QFuture<HttpResponse> HttpClient::start(QUrl url, AnswerSize size, QStringList s
         // inflate as it reads (Qt's own inflating refuses high ratios).
         request.setRawHeader("Accept-Encoding", "gzip");
     }
-    Exchange::Settings settings{bodyLimit(size), idle, timeLimit, std::move(secrets), std::move(sink)};
+    Exchange::Settings settings{bodyLimit(size), idle, timeLimit, std::move(secrets), std::move(sink),
+                                std::chrono::milliseconds(stallRule().windowMs.load()), stallRule().minBytes.load()};
     QNetworkAccessManager *manager = m_manager;
     QMetaObject::invokeMethod(
         manager,

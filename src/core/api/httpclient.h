@@ -48,6 +48,12 @@ public:
     virtual void begin(int status, const QByteArray &contentEncoding, qint64 length) = 0;
     // One piece of the body. False stops the transfer: the request then fails.
     virtual bool write(const char *data, qint64 size) = 0;
+    // Whether the sink takes another piece now (it may be called from the
+    // network thread at any time). While it does not, the body waits in the
+    // reply, whose bounded buffer makes Qt stop reading the socket, and the
+    // network thread asks again a few milliseconds later: a slow reader slows
+    // the transfer, never the thread that serves every other request.
+    [[nodiscard]] virtual bool ready() const { return true; }
 };
 
 // The one HTTP client of the program. Requests carry no overall time-out (a
@@ -97,6 +103,12 @@ public:
     // a transfer that keeps flowing is never cut. 30 s unless a test sets it.
     [[nodiscard]] static std::chrono::milliseconds idleTimeout();
     static void setIdleTimeout(std::chrono::milliseconds timeout);
+
+    // A streamed answer (the guide) that brings fewer than minBytes in any
+    // window of this length fails as a stall: a provider sending a byte every
+    // 29 s never trips the idle time-out, yet never finishes. Time the sink
+    // spends not ready does not count. 60 KB in 60 s unless a test sets it.
+    static void setStallRule(std::chrono::milliseconds window, qint64 minBytes);
 
 private:
     HttpClient();

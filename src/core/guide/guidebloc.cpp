@@ -8,6 +8,7 @@
 #include "core/store/keyvaluestore.h"
 #include "core/util/background.h"
 #include "core/util/logging.h"
+#include "core/util/providerzone.h"
 
 #include <QDir>
 #include <QPointer>
@@ -16,6 +17,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace orvane {
 
@@ -37,10 +43,16 @@ QString guideIdOf(const ChannelLive &channel)
     return {};
 }
 
-// Receives xmltv.php on the network thread and reads it as it comes.
+// Receives xmltv.php and reads it as it comes. The network thread only
+// queues the pieces; a reading thread of the download's own parses them, so
+// neither a slow nor a hostile guide holds up the thread that every other
+// request (pictures, short guides, the catalogue) and the quit go through.
 class GuideSink final : public BodySink
 {
 public:
+    // What may wait unread: the transfer slows down past it.
+    static constexpr qint64 kMaxQueued = 4 * 1024 * 1024;
+
     GuideSink(const Catalogue &catalogue, QTimeZone zone, std::shared_ptr<std::atomic<qint64>> received,
               std::shared_ptr<std::atomic<qint64>> total)
         : m_zone(std::move(zone))
@@ -50,37 +62,93 @@ public:
         m_builder.setCatalogue(catalogue);
     }
 
+    ~GuideSink() override { close(true); }
+
     void begin(int status, const QByteArray &contentEncoding, qint64 length) override
     {
         m_status = status;
         m_total->store(length);
-        if (status >= 200 && status < 300) {
+        if (status >= 200 && status < 300 && !m_reader) {
             m_reader = std::make_unique<XmltvReader>(&m_builder, m_zone, contentEncoding);
             m_reader->setExpectedSize(length);
+            m_thread = std::thread([this] { read(); });
         }
     }
 
     bool write(const char *data, qint64 size) override
     {
         m_received->fetch_add(size);
-        // An error page is of no use: the transfer stops.
-        return m_reader && m_reader->feed(data, size);
+        // An error page is of no use, nor the rest of a guide the reader refused.
+        if (!m_reader || m_stopped.load())
+            return false;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_queue.emplace_back(data, size);
+        }
+        m_queued.fetch_add(size);
+        m_wake.notify_one();
+        return true;
     }
+
+    [[nodiscard]] bool ready() const override { return m_stopped.load() || m_queued.load() < kMaxQueued; }
+
+    // Waits until every piece that arrived has been read (on a worker).
+    void drain() { close(false); }
 
     int m_status{0};
     GuideBuilder m_builder;
-    std::unique_ptr<XmltvReader> m_reader;
+    std::unique_ptr<XmltvReader> m_reader; // read only after drain()
 
 private:
+    void read()
+    {
+        lowerThisThreadPriority();
+        for (;;) {
+            QByteArray piece;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return !m_queue.empty() || m_closing; });
+                if (m_abandon || m_queue.empty())
+                    return;
+                piece = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            m_queued.fetch_sub(piece.size());
+            if (!m_stopped.load() && !m_reader->feed(piece.constData(), piece.size()))
+                m_stopped.store(true);
+        }
+    }
+
+    void close(bool abandon)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closing = true;
+            m_abandon = m_abandon || abandon;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
     QTimeZone m_zone;
     std::shared_ptr<std::atomic<qint64>> m_received;
     std::shared_ptr<std::atomic<qint64>> m_total;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<QByteArray> m_queue;
+    bool m_closing{false};
+    bool m_abandon{false};
+    std::atomic<qint64> m_queued{0};
+    std::atomic<bool> m_stopped{false};
 };
 
 struct Downloaded
 {
     enum Kind { Ready, NoGuide, Failed } kind{Failed};
     std::shared_ptr<const Guide> guide;
+    bool complete{false}; // the whole guide was read, not what came before a break
     QString problem; // for the log line
 };
 
@@ -90,6 +158,7 @@ Downloaded finishDownload(const std::shared_ptr<GuideSink> &sink, const HttpResp
                           const std::shared_ptr<std::atomic<quint64>> &generationNow, quint64 generation)
 {
     lowerThisThreadPriority();
+    sink->drain();
     Downloaded out;
     XmltvReader *reader = sink->m_reader.get();
     if (response.status == 404) {
@@ -149,8 +218,11 @@ Downloaded finishDownload(const std::shared_ptr<GuideSink> &sink, const HttpResp
         return out;
     }
     out.kind = Downloaded::Ready;
-    // Not for an account signed out meanwhile.
-    if (!cachePath.isEmpty() && generationNow->load() == generation && !out.guide->save(cachePath, &error))
+    out.complete = outcome == XmltvReader::Outcome::Complete;
+    // Only a whole guide is kept for the next start, and never for an account
+    // signed out meanwhile: a partial one would pass as fresh for hours.
+    if (out.complete && !cachePath.isEmpty() && generationNow->load() == generation
+        && !out.guide->save(cachePath, &error))
         qCDebug(lcStore).noquote() << QStringLiteral("Guide cache not saved: ") + error;
     return out;
 }
@@ -233,6 +305,14 @@ GuideBloc::GuideBloc(IpTvApi *api, QString cacheDirectory, QObject *parent)
         bumpRevision();
         scheduleMinute();
     });
+    m_partialRetry = new QTimer(this);
+    m_partialRetry->setSingleShot(true);
+    connect(m_partialRetry, &QTimer::timeout, this, &GuideBloc::refresh);
+}
+
+void GuideBloc::setPartialRetryInterval(std::chrono::milliseconds interval)
+{
+    m_partialRetryInterval = interval;
 }
 
 void GuideBloc::bumpRevision()
@@ -330,8 +410,10 @@ void GuideBloc::clear()
     m_shortAsked.clear();
     m_started = false;
     m_minuteTimer->stop();
+    m_partialRetry->stop();
     const bool hadGuide = bool(m_guide);
     m_guide.reset();
+    m_guideComplete = false;
     if (const QString path = cachePath(); !path.isEmpty())
         QFile::remove(path);
     if (hadGuide)
@@ -382,6 +464,7 @@ QCoro::Task<> GuideBloc::loadCache()
     std::shared_ptr<const Guide> cached = loading.result();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     if (cached && cached->accountKey() == key) {
+        m_guideComplete = true; // only whole guides are cached
         show(cached);
         const bool fresh = now - cached->fetchedAt() < kMaxAgeSecs && cached->fetchedAt() <= now;
         setState(GuideReady, false);
@@ -417,7 +500,8 @@ QCoro::Task<> GuideBloc::download()
     const QString user = account->userInfo->username.value_or(QString());
     const QString password = account->userInfo->password.value_or(QString());
     const quint64 key = accountKeyOf(server, user);
-    const QTimeZone zone(account->serverInfo->timezone.value_or(QString()).toUtf8());
+    // The same zone the archive addresses use, so a programme is asked for at its own hour.
+    const QTimeZone zone = providerZone(account->serverInfo->timezone);
 
     // The catalogue's channels first: programmes of other channels are never kept.
     ApiAnswer answer = co_await m_api->fetchLiveChannels(std::nullopt);
@@ -452,8 +536,7 @@ QCoro::Task<> GuideBloc::download()
     m_total = -1;
     Q_EMIT progressChanged();
     m_progressTimer->start();
-    auto sink = std::make_shared<GuideSink>(catalogue, zone.isValid() ? zone : QTimeZone(), m_receivedNow,
-                                            m_totalNow);
+    auto sink = std::make_shared<GuideSink>(catalogue, zone, m_receivedNow, m_totalNow);
     // Made outside the co_await: GCC 12 mis-compiles an initializer list inside one.
     QStringList secrets;
     secrets << user << password;
@@ -474,9 +557,15 @@ QCoro::Task<> GuideBloc::download()
         fail(done.kind, done.problem);
         co_return;
     }
-    // A guide that broke off is shown with what arrived, and said once in the log.
+    // A guide that broke off is said once in the log, and fetched again a
+    // little later. It is shown only where no whole guide is.
     IpTvApi::logFailure(kLabel, done.problem);
-    show(std::move(done.guide));
+    if (!done.complete)
+        m_partialRetry->start(m_partialRetryInterval);
+    if (done.complete || !m_guide || !m_guideComplete) {
+        m_guideComplete = done.complete;
+        show(std::move(done.guide));
+    }
     setState(GuideReady, false);
 }
 

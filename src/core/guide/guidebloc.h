@@ -14,6 +14,7 @@
 #include <QCoro/QCoroTask>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 class QTimer;
@@ -27,9 +28,12 @@ class IpTvApi;
 // start() shows the cached guide at once (mapped from the data folder) and
 // downloads a new one in the background when the cached one is older than
 // twelve hours; refresh() downloads now. The guide (xmltv.php) is read as it
-// arrives, on the network thread, into a compact store; sorting, mending and
-// saving it happen on a worker; the UI thread only swaps the finished guide
-// in. A download that fails keeps the guide that was there.
+// arrives, on a reading thread of its own (the network thread only moves the
+// bytes), into a compact store; sorting, mending and saving it happen on a
+// worker; the UI thread only swaps the finished guide in. A download that
+// fails keeps the guide that was there. One that breaks off never replaces a
+// whole guide: where there is none, what arrived is shown but not cached, and
+// the guide is fetched again after kPartialRetry.
 //
 // Without a guide from the provider (no xmltv.php, an empty or non-XML answer,
 // no channel with a guide id) the state is GuideNoGuide, and the interface
@@ -68,6 +72,8 @@ public:
 
     // A cached guide older than this is downloaded again.
     static constexpr qint64 kMaxAgeSecs = 12 * 3600;
+    // A guide that broke off is fetched again after this.
+    static constexpr std::chrono::milliseconds kPartialRetry{15 * 60 * 1000};
 
     // cacheDirectory: where guide.cache lives (the data folder by default).
     explicit GuideBloc(IpTvApi *api, QString cacheDirectory = {}, QObject *parent = nullptr);
@@ -115,6 +121,10 @@ public:
     [[nodiscard]] std::shared_ptr<const Guide> guide() const { return m_guide; }
 
     [[nodiscard]] QString cachePath() const;
+    // Whether the guide shown was read whole (false for what came before a break).
+    [[nodiscard]] bool complete() const { return m_guide && m_guideComplete; }
+    // Tests shorten the wait before a broken guide is fetched again.
+    void setPartialRetryInterval(std::chrono::milliseconds interval);
     // Identifies the account a guide belongs to (never the password).
     [[nodiscard]] static quint64 accountKeyOf(const QString &server, const QString &user);
 
@@ -153,6 +163,9 @@ private:
     qint64 m_total{-1};
     QTimer *m_progressTimer{nullptr};
     QTimer *m_minuteTimer{nullptr};
+    QTimer *m_partialRetry{nullptr};
+    std::chrono::milliseconds m_partialRetryInterval{kPartialRetry};
+    bool m_guideComplete{false};
     int m_revision{0};
     // The running download's counters, written on the network thread.
     std::shared_ptr<std::atomic<qint64>> m_receivedNow;

@@ -27,6 +27,8 @@ static_assert(sizeof(Header) % 8 == 0);
 static_assert(sizeof(Guide::Entry) == 20);
 
 constexpr quint32 kFirstText = sizeof(Header);
+// The most XML a guide may be read from: room is never taken for more.
+constexpr qint64 kMaxGuideXml = 1024LL * 1024 * 1024;
 
 const Header &headerOf(const uchar *data)
 {
@@ -301,6 +303,8 @@ void GuideBuilder::reserveFor(qint64 xmlBytes)
     // About what the generated and real guides come to: a programme per 360
     // bytes of XML, its texts stored once in under a third of them.
     constexpr qint64 kMaxReserve = 512LL * 1024 * 1024;
+    // Whatever a caller makes of an announced length, the room taken is bounded.
+    xmlBytes = std::clamp<qint64>(xmlBytes, 0, kMaxGuideXml);
     const qint64 texts = std::min(kMaxReserve, xmlBytes / 3);
     const qint64 entries = std::min(kMaxReserve, xmlBytes / 360 + 1) ;
     if (m_block.isEmpty())
@@ -311,7 +315,7 @@ void GuideBuilder::reserveFor(qint64 xmlBytes)
     }
     // Half full at about one distinct text per 600 bytes of XML: no rehash on the way.
     size_t tableSize = 1 << 16;
-    while (tableSize < size_t(std::min(kMaxReserve, xmlBytes / 300)))
+    while (tableSize < size_t(xmlBytes / 300))
         tableSize *= 2;
     if (m_table.size() < tableSize) {
         if (m_tableUsed == 0)

@@ -1,5 +1,7 @@
 #include "core/guide/xmltvreader.h"
 
+#include "core/util/providerzone.h"
+
 #include <QDateTime>
 #include <QHash>
 
@@ -7,6 +9,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <deque>
 #include <string>
 
 namespace orvane {
@@ -62,7 +65,41 @@ bool sameName(const XML_Char *name, const char *wanted)
 
 } // namespace
 
-std::optional<qint64> parseXmltvTime(std::string_view text, const QTimeZone &zone)
+namespace {
+
+bool isLeapYear(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+bool dateExists(int year, int month, int day)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1)
+        return false;
+    return day <= kDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
+}
+
+// "+0100" or "+01:00" (also "-"), in seconds east of UTC.
+std::optional<qint64> offsetOf(std::string_view rest)
+{
+    int oh = 0, om = 0;
+    if (rest.empty() || (rest[0] != '+' && rest[0] != '-') || !digits(rest, 1, 2, &oh))
+        return std::nullopt;
+    if (rest.size() == 5) {
+        if (!digits(rest, 3, 2, &om))
+            return std::nullopt;
+    } else if (rest.size() != 6 || rest[3] != ':' || !digits(rest, 4, 2, &om)) {
+        return std::nullopt;
+    }
+    if (oh > 14 || om > 59)
+        return std::nullopt;
+    return qint64(oh * 3600 + om * 60) * (rest[0] == '-' ? -1 : 1);
+}
+
+} // namespace
+
+std::optional<qint64> parseXmltvTime(std::string_view text, WallClock &clock)
 {
     text = trimmed(text);
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -72,25 +109,24 @@ std::optional<qint64> parseXmltvTime(std::string_view text, const QTimeZone &zon
     size_t at = 12;
     if (digits(text, 12, 2, &second))
         at = 14;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+    if (!dateExists(year, month, day) || hour > 23 || minute > 59 || second > 60)
         return std::nullopt;
     const qint64 naive = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
-    std::string_view rest = trimmed(text.substr(at));
-    if (rest.empty()) {
-        if (!zone.isValid())
-            return naive;
-        // Read in the provider's zone, summer time included.
-        const QDateTime local(QDate(year, month, day), QTime(hour, minute, std::min(second, 59)), zone);
-        return local.isValid() ? std::optional<qint64>(local.toSecsSinceEpoch()) : std::nullopt;
-    }
+    const std::string_view rest = trimmed(text.substr(at));
+    if (rest.empty())
+        return clock.toUtc(naive);
     if (rest == "Z" || rest == "UTC" || rest == "GMT")
         return naive;
-    int oh = 0, om = 0;
-    if ((rest[0] != '+' && rest[0] != '-') || rest.size() != 5 || !digits(rest, 1, 2, &oh) || !digits(rest, 3, 2, &om)
-        || oh > 14 || om > 59)
+    const std::optional<qint64> offset = offsetOf(rest);
+    if (!offset)
         return std::nullopt;
-    const qint64 offset = (oh * 3600 + om * 60) * (rest[0] == '-' ? -1 : 1);
-    return naive - offset;
+    return naive - *offset;
+}
+
+std::optional<qint64> parseXmltvTime(std::string_view text, const QTimeZone &zone)
+{
+    WallClock clock(zone);
+    return parseXmltvTime(text, clock);
 }
 
 namespace {
@@ -103,13 +139,23 @@ struct XmltvReader::Parsing
     z_stream z{};
     bool zReady{false};
     bool zEnded{false};
+    bool memberEnded{false}; // a gzip member ended; another may follow
     GuideBuilder *builder{nullptr};
-    QTimeZone zone;
+    WallClock clock{QTimeZone()};
 
     int depth{0};
     bool rootSeen{false};
     bool rootIsGuide{false};
     bool refusedEntity{false};
+    bool tooDeep{false};
+    bool tooLong{false};
+    // Where in the XML the last element began or ended: the parser has
+    // taken in everything since without finishing a piece of markup.
+    qint64 lastEventAt{0};
+    // Where bytes that were not UTF-8 were replaced, in the XML as parsed;
+    // a programme spanning one of them is left out.
+    std::deque<qint64> damagedAt;
+    qint64 programmeFrom{0};
 
     // The programme being read.
     bool inProgramme{false};
@@ -123,12 +169,44 @@ struct XmltvReader::Parsing
 
     std::optional<qint64> timeOf(const char *text)
     {
-        return parseXmltvTime(text, zone);
+        return parseXmltvTime(text, clock);
+    }
+
+    qint64 here() const { return qint64(XML_GetCurrentByteIndex(parser)); }
+
+    // Whether a replaced byte lies in [from, to); forgets those before from.
+    bool damagedBetween(qint64 from, qint64 to)
+    {
+        while (!damagedAt.empty() && damagedAt.front() < from)
+            damagedAt.pop_front();
+        return !damagedAt.empty() && damagedAt.front() < to;
+    }
+
+    // Between two elements lies at most one piece of markup or text of the
+    // limit's size; a larger one refuses the document even when it ended
+    // within the piece handed over.
+    bool markElement()
+    {
+        const qint64 at = here();
+        const bool within = at - lastEventAt <= XmltvReader::kMaxTokenBytes;
+        lastEventAt = at;
+        if (!within) {
+            tooLong = true;
+            XML_StopParser(parser, XML_FALSE);
+        }
+        return within;
     }
 
     void startElement(const XML_Char *name, const XML_Char **atts)
     {
         ++depth;
+        if (!markElement())
+            return;
+        if (depth > XmltvReader::kMaxDepth) {
+            tooDeep = true;
+            XML_StopParser(parser, XML_FALSE);
+            return;
+        }
         if (depth == 1) {
             rootSeen = true;
             rootIsGuide = sameName(name, "tv");
@@ -140,6 +218,7 @@ struct XmltvReader::Parsing
             if (!sameName(name, "programme"))
                 return;
             inProgramme = true;
+            programmeFrom = lastEventAt;
             channel = -1;
             start.reset();
             stop = -1;
@@ -190,6 +269,10 @@ struct XmltvReader::Parsing
 
     void endElement()
     {
+        if (!markElement()) {
+            --depth;
+            return;
+        }
         if (capture && depth == captureDepth) {
             capture = nullptr;
             XML_SetCharacterDataHandler(parser, nullptr);
@@ -198,7 +281,9 @@ struct XmltvReader::Parsing
             inProgramme = false;
             if (channel < 0)
                 builder->add(-1, 0, 0, {}, {}, {});
-            else if (start)
+            // One whose bytes were not UTF-8 is not what the provider meant:
+            // better none than a garbled title.
+            else if (start && !damagedBetween(programmeFrom, lastEventAt + 1))
                 builder->add(channel, *start, stop, trimmed(title), trimmed(description), trimmed(category));
         }
         --depth;
@@ -246,7 +331,7 @@ XmltvReader::XmltvReader(GuideBuilder *builder, QTimeZone zone, QByteArray conte
     , m_contentEncoding(contentEncoding.trimmed().toLower())
 {
     m_p->builder = builder;
-    m_p->zone = std::move(zone);
+    m_p->clock = WallClock(std::move(zone));
     m_p->parser = XML_ParserCreate(nullptr);
     XML_SetUserData(m_p->parser, m_p.get());
     XML_SetElementHandler(m_p->parser, onStart, onEnd);
@@ -271,6 +356,13 @@ void XmltvReader::stop(Outcome outcome, QString problem)
     m_problem = std::move(problem);
 }
 
+void XmltvReader::setExpectedSize(qint64 bodyBytes)
+{
+    // Any header can claim 2^60 bytes: only a length the guide may really
+    // reach is worth taking room for.
+    m_expectedSize = bodyBytes > 0 && bodyBytes <= m_maxXmlBytes ? bodyBytes : 0;
+}
+
 bool XmltvReader::feed(const char *data, qint64 size)
 {
     if (m_outcome != Outcome::Reading)
@@ -286,7 +378,8 @@ bool XmltvReader::feed(const char *data, qint64 size)
         // Trust the bytes over the header: a body announced as compressed that
         // starts like XML is read as XML.
         m_gzip = gzipMagic || (announced && first != '<' && !isSpace(char(first)) && first != 0xef);
-        // A compressed guide is about eight times larger as XML.
+        // A compressed guide is about eight times larger as XML. Both factors
+        // are at most the byte budget, so the product cannot overflow.
         if (m_expectedSize > 0)
             m_p->builder->reserveFor(std::min(m_maxXmlBytes, m_expectedSize * (m_gzip ? 8 : 1)));
         if (m_gzip) {
@@ -301,18 +394,228 @@ bool XmltvReader::feed(const char *data, qint64 size)
     return m_gzip ? inflateAndParse(data, size) : parse(data, size, false);
 }
 
+namespace {
+
+// Bytes handed to expat at a time: the limits are checked between pieces.
+constexpr qint64 kParsePiece = 64 * 1024;
+constexpr char kReplacement[] = "\xef\xbf\xbd"; // U+FFFD
+
+// The length of the UTF-8 sequence at p (n bytes left): 1 to 4; 0 when it is
+// not UTF-8 or is a control character XML forbids; -1 when it is the valid
+// beginning of a sequence cut off by the end of the piece.
+int sequenceAt(const uchar *p, qint64 n)
+{
+    const uchar c = p[0];
+    if (c < 0x80)
+        return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') ? 0 : 1;
+    int length = 0;
+    uchar low = 0x80, high = 0xbf; // the second byte's range
+    if (c >= 0xc2 && c <= 0xdf) {
+        length = 2;
+    } else if (c >= 0xe0 && c <= 0xef) {
+        length = 3;
+        if (c == 0xe0)
+            low = 0xa0;
+        else if (c == 0xed)
+            high = 0x9f;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+        length = 4;
+        if (c == 0xf0)
+            low = 0x90;
+        else if (c == 0xf4)
+            high = 0x8f;
+    } else {
+        return 0;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (i >= n)
+            return -1;
+        const uchar lo = i == 1 ? low : 0x80;
+        const uchar hi = i == 1 ? high : 0xbf;
+        if (p[i] < lo || p[i] > hi)
+            return 0;
+    }
+    return length;
+}
+
+// How many bytes from p are plain ASCII text, eight at a time.
+qint64 asciiRun(const uchar *p, qint64 n)
+{
+    qint64 i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        // A byte of 0x80 or more, or below 0x20: look closer.
+        const quint64 high = word & 0x8080808080808080ULL;
+        const quint64 control = (word - 0x2020202020202020ULL) & ~word & 0x8080808080808080ULL;
+        if (high | control)
+            break;
+    }
+    return i;
+}
+
+} // namespace
+
+bool XmltvReader::decideEncoding(bool last)
+{
+    // The declaration is read from the first bytes; until they tell, they wait.
+    const QByteArray &head = m_head;
+    qsizetype at = head.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    const QByteArray decl("<?xml");
+    const qsizetype seen = std::min<qsizetype>(head.size() - at, decl.size());
+    const bool mayDeclare = head.mid(at, seen) == decl.left(seen);
+    if (head.startsWith("\xfe\xff") || head.startsWith("\xff\xfe")) {
+        m_utf8 = Utf8::Trusted; // UTF-16: expat's own business
+        return true;
+    }
+    if (!mayDeclare) {
+        m_utf8 = Utf8::Checked;
+        return true;
+    }
+    const qsizetype close = head.indexOf("?>");
+    if (close < 0 && !last && head.size() < 512)
+        return false;
+    const QByteArray declaration = head.mid(at, close < 0 ? head.size() : close).toLower();
+    const qsizetype enc = declaration.indexOf("encoding");
+    QByteArray name;
+    if (enc >= 0) {
+        qsizetype quote = enc + 8;
+        while (quote < declaration.size() && declaration[quote] != '"' && declaration[quote] != '\'')
+            ++quote;
+        if (quote < declaration.size()) {
+            const qsizetype end = declaration.indexOf(declaration[quote], quote + 1);
+            name = declaration.mid(quote + 1, end < 0 ? -1 : end - quote - 1).trimmed();
+        }
+    }
+    m_utf8 = (name.isEmpty() || name == "utf-8" || name == "utf8") ? Utf8::Checked : Utf8::Trusted;
+    return true;
+}
+
 bool XmltvReader::parse(const char *data, qint64 size, bool last)
+{
+    if (m_utf8 == Utf8::Undecided) {
+        m_head.append(data, size);
+        if (!decideEncoding(last))
+            return true;
+        const QByteArray head = std::exchange(m_head, QByteArray());
+        return parseChecked(head.constData(), head.size(), last);
+    }
+    return parseChecked(data, size, last);
+}
+
+bool XmltvReader::parseChecked(const char *data, qint64 size, bool last)
+{
+    // expat reads an unfinished piece of markup again from its start on every
+    // call: small pieces are gathered first, or a long comment arriving a few
+    // bytes at a time would cost its length times the number of calls.
+    const auto hand = [this](const char *p, qint64 n) {
+        return m_utf8 == Utf8::Checked ? parseUtf8(p, n) : parsePiece(p, n, false);
+    };
+    if (!m_pending.isEmpty()) {
+        const qint64 take = std::min(size, kParsePiece - m_pending.size());
+        m_pending.append(data, take);
+        data += take;
+        size -= take;
+        if (m_pending.size() >= kParsePiece || last) {
+            const QByteArray gathered = std::exchange(m_pending, QByteArray());
+            if (!hand(gathered.constData(), gathered.size()))
+                return false;
+        }
+    }
+    while (size >= kParsePiece) {
+        if (!hand(data, kParsePiece))
+            return false;
+        data += kParsePiece;
+        size -= kParsePiece;
+    }
+    if (size > 0) {
+        if (!last) {
+            m_pending.reserve(kParsePiece);
+            m_pending.append(data, size);
+            return true;
+        }
+        if (!hand(data, size))
+            return false;
+    }
+    if (!last)
+        return true;
+    if (!m_carry.isEmpty()) {
+        // A sequence the document ended in the middle of.
+        m_carry.clear();
+        m_p->damagedAt.push_back(m_fed);
+        if (!parsePiece(kReplacement, 3, false))
+            return false;
+    }
+    return parsePiece(nullptr, 0, true);
+}
+
+bool XmltvReader::parseUtf8(const char *data, qint64 size)
+{
+    // A sequence cut by the last piece is completed by this one's first bytes.
+    QByteArray joined;
+    if (!m_carry.isEmpty()) {
+        joined = std::exchange(m_carry, QByteArray());
+        joined.append(data, size);
+        data = joined.constData();
+        size = joined.size();
+    }
+    const auto *p = reinterpret_cast<const uchar *>(data);
+    QByteArray clean; // made only once a byte has to be replaced
+    qint64 copiedUpTo = 0;
+    qint64 i = 0;
+    qint64 end = size;
+    while (i < size) {
+        i += asciiRun(p + i, size - i);
+        if (i >= size)
+            break;
+        const int length = sequenceAt(p + i, size - i);
+        if (length > 0) {
+            i += length;
+            continue;
+        }
+        if (length < 0) {
+            // The rest of it comes with the next piece.
+            m_carry = QByteArray(data + i, size - i);
+            end = i;
+            break;
+        }
+        if (clean.isNull())
+            clean.reserve(size + 64);
+        clean.append(data + copiedUpTo, i - copiedUpTo);
+        m_p->damagedAt.push_back(m_fed + clean.size());
+        clean.append(kReplacement, 3);
+        ++i;
+        copiedUpTo = i;
+    }
+    if (clean.isNull())
+        return parsePiece(data, end, false);
+    clean.append(data + copiedUpTo, end - copiedUpTo);
+    return parsePiece(clean.constData(), clean.size(), false);
+}
+
+bool XmltvReader::parsePiece(const char *data, qint64 size, bool last)
 {
     m_xmlBytes += size;
     if (m_xmlBytes > m_maxXmlBytes) {
         stop(Outcome::Refused, QStringLiteral("the guide is larger than %1 bytes").arg(m_maxXmlBytes));
         return false;
     }
-    if (XML_Parse(m_p->parser, data, int(size), last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK)
-        return true;
+    m_fed += size;
+    if (XML_Parse(m_p->parser, data, int(size), last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK) {
+        // expat reads a piece of markup again from its start each time more
+        // of it arrives: one without end would cost time by its square.
+        if (m_fed - m_p->lastEventAt <= kMaxTokenBytes)
+            return true;
+        m_p->tooLong = true;
+    }
     const XML_Error code = XML_GetErrorCode(m_p->parser);
-    if (m_p->refusedEntity) {
+    if (m_p->tooLong) {
+        stop(Outcome::Refused,
+             QStringLiteral("the guide holds one piece of markup or text larger than %1 bytes").arg(kMaxTokenBytes));
+    } else if (m_p->refusedEntity) {
         stop(Outcome::Refused, QStringLiteral("the guide declares entities"));
+    } else if (m_p->tooDeep) {
+        stop(Outcome::Refused, QStringLiteral("the guide is nested deeper than %1 levels").arg(kMaxDepth));
     } else if (m_p->rootSeen && !m_p->rootIsGuide) {
         stop(Outcome::NotAGuide, QStringLiteral("the answer is XML but not a guide"));
     } else if (code == XML_ERROR_UNKNOWN_ENCODING || code == XML_ERROR_INCORRECT_ENCODING) {
@@ -338,6 +641,17 @@ bool XmltvReader::inflateAndParse(const char *data, qint64 size)
     for (;;) {
         if (m_p->zEnded)
             return true; // anything after the compressed guide is not read
+        if (m_p->memberEnded) {
+            // Another gzip member follows, as concatenated files do; it may
+            // begin in this piece or in the next one.
+            if (z.avail_in == 0)
+                return true;
+            if (inflateReset(&z) != Z_OK) {
+                stop(Outcome::Broken, QStringLiteral("the compressed guide is damaged"));
+                return false;
+            }
+            m_p->memberEnded = false;
+        }
         z.next_out = reinterpret_cast<Bytef *>(out);
         z.avail_out = kInflatePiece;
         const int result = inflate(&z, Z_NO_FLUSH);
@@ -345,13 +659,15 @@ bool XmltvReader::inflateAndParse(const char *data, qint64 size)
         if (produced > 0 && !parse(out, produced, false))
             return false;
         if (result == Z_STREAM_END) {
-            // Another gzip member may follow, as concatenated files do.
-            if (z.avail_in > 0 && inflateReset(&z) == Z_OK)
-                continue;
-            m_p->zEnded = true;
-            return true;
+            m_p->memberEnded = true;
+            continue;
         }
         if (result != Z_OK && result != Z_BUF_ERROR) {
+            // Bytes after a whole document (padding some servers add) end it.
+            if (m_p->rootSeen && m_p->depth == 0) {
+                m_p->zEnded = true;
+                return true;
+            }
             stop(m_p->rootSeen ? Outcome::Broken : Outcome::NotAGuide,
                  QStringLiteral("the compressed guide is damaged"));
             return false;
@@ -371,7 +687,7 @@ XmltvReader::Outcome XmltvReader::finish()
         stop(Outcome::NotAGuide, QStringLiteral("the answer is empty"));
         return m_outcome;
     }
-    if (m_gzip && !m_p->zEnded && m_p->rootSeen) {
+    if (m_gzip && !m_p->zEnded && !m_p->memberEnded && m_p->rootSeen) {
         stop(Outcome::Broken, QStringLiteral("the compressed guide breaks off"));
         return m_outcome;
     }

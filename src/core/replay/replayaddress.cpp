@@ -1,6 +1,7 @@
 #include "core/replay/replayaddress.h"
 
 #include "core/api/urltext.h"
+#include "core/util/providerzone.h"
 
 #include <algorithm>
 
@@ -8,15 +9,7 @@ namespace orvane {
 
 QTimeZone ReplayAddress::providerZone(const std::optional<QString> &ianaName)
 {
-    const QByteArray id = ianaName ? ianaName->trimmed().toUtf8() : QByteArray();
-    if (!id.isEmpty()) {
-        // QTimeZone also takes offsets ("UTC+01:00"); an unknown name gives an
-        // invalid zone, never an exception.
-        const QTimeZone zone(id);
-        if (zone.isValid())
-            return zone;
-    }
-    return QTimeZone::systemTimeZone();
+    return orvane::providerZone(ianaName);
 }
 
 QString ReplayAddress::startText(const QDateTime &start, const QTimeZone &zone)

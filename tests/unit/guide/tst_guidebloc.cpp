@@ -266,7 +266,7 @@ private Q_SLOTS:
     }
 
     // Each fault: the state without an earlier guide, and that an earlier
-    // guide is kept (a guide cut short replaces it with what arrived).
+    // whole guide is kept, also against a guide cut short.
     void faults_data()
     {
         QTest::addColumn<int>("status");
@@ -282,6 +282,11 @@ private Q_SLOTS:
         QTest::newRow("stalled") << 0 << int(Fault::Body::Stall) << int(GuideBloc::GuideFailed) << false;
         QTest::newRow("endless") << 0 << int(Fault::Body::Endless) << int(GuideBloc::GuideFailed) << false;
         QTest::newRow("truncated") << 0 << int(Fault::Body::Truncated) << int(GuideBloc::GuideReady) << true;
+        QTest::newRow("under a length of 2^60")
+            << 0 << int(Fault::Body::AbsurdLength) << int(GuideBloc::GuideReady) << true;
+        QTest::newRow("nested too deep") << 0 << int(Fault::Body::DeepNest) << int(GuideBloc::GuideFailed) << false;
+        QTest::newRow("a 64 MB comment") << 0 << int(Fault::Body::LongComment) << int(GuideBloc::GuideFailed)
+                                         << false;
     }
 
     void faults()
@@ -300,6 +305,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(idle(fresh), 10000);
         QCOMPARE(int(fresh.state()), stateWithout);
         QCOMPARE(fresh.guide() != nullptr, partial);
+        QVERIFY(!fresh.complete());
+        // What arrived before a break is shown, never cached as if whole.
+        QVERIFY(!QFile::exists(fresh.cachePath()));
 
         m_sim.clearFaults();
         GuideBloc bloc(&m_api);
@@ -309,13 +317,41 @@ private Q_SLOTS:
         bloc.refresh();
         QTRY_VERIFY_WITH_TIMEOUT(idle(bloc), 10000);
         QCOMPARE(bloc.state(), GuideBloc::GuideReady);
-        if (partial) {
-            QVERIFY(bloc.guide() != before);
-            QVERIFY(bloc.guide()->programmeCount() < before->programmeCount());
-            QVERIFY(bloc.guide()->programmeCount() > 0);
-        } else {
-            QCOMPARE(bloc.guide(), before);
-        }
+        QCOMPARE(bloc.guide(), before);
+        QVERIFY(bloc.complete());
+    }
+
+    // A guide that broke off is fetched again after the retry interval, and
+    // the whole one then replaces it and is cached.
+    void brokenGuideIsFetchedAgain()
+    {
+        HttpClient::setIdleTimeout(std::chrono::milliseconds(300));
+        GuideBloc bloc(&m_api);
+        bloc.setPartialRetryInterval(std::chrono::milliseconds(300));
+        m_sim.setFault(QStringLiteral("xmltv"), Fault{0, 0, Fault::Body::Truncated});
+        bloc.refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(bloc), 10000);
+        QVERIFY(bloc.guide());
+        QVERIFY(!bloc.complete());
+        const int asked = guideRequests();
+        m_sim.clearFaults();
+        QTRY_VERIFY_WITH_TIMEOUT(bloc.complete(), 10000);
+        QCOMPARE(guideRequests(), asked + 1);
+        QVERIFY(QFile::exists(bloc.cachePath()));
+    }
+
+    // A guide trickling in below the stall rule fails instead of "updating" forever.
+    void trickleIsAStall()
+    {
+        HttpClient::setStallRule(std::chrono::milliseconds(1000), 1000);
+        GuideBloc bloc(&m_api);
+        Fault trickle;
+        trickle.rateBps = 20;
+        m_sim.setFault(QStringLiteral("xmltv"), trickle);
+        bloc.refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(bloc), 10000);
+        QCOMPARE(bloc.state(), GuideBloc::GuideFailed);
+        HttpClient::setStallRule(std::chrono::seconds(60), 60 * 1024);
     }
 
     void compressedGuides_data()

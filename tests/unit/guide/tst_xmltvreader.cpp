@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using orvane::Guide;
 using orvane::GuideBuilder;
 using orvane::XmltvReader;
@@ -102,6 +104,33 @@ private Q_SLOTS:
         QTest::newRow("month 13") << QByteArray("20261301120000 +0000") << QString() << qint64(-1);
         QTest::newRow("letters") << QByteArray("2026O701120000") << QString() << qint64(-1);
         QTest::newRow("bad offset") << QByteArray("20260701120000 +2500") << QString() << qint64(-1);
+        QTest::newRow("offset written +02:00") << QByteArray("20260701140000 +02:00") << QString() << noon;
+        QTest::newRow("offset written -05:30") << QByteArray("20260701063000 -05:30") << QString() << noon;
+        QTest::newRow("31 February, no offset") << QByteArray("20260231120000") << QString() << qint64(-1);
+        QTest::newRow("31 February, offset") << QByteArray("20260231120000 +0000") << QString() << qint64(-1);
+        QTest::newRow("31 February, the provider's zone")
+            << QByteArray("20260231120000") << QStringLiteral("Europe/Paris") << qint64(-1);
+        QTest::newRow("29 February of a leap year")
+            << QByteArray("20280229120000 +0000") << QString()
+            << QDateTime(QDate(2028, 2, 29), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
+        // 29 March 2026, Paris: 02:00 becomes 03:00. A skipped time keeps the
+        // offset before the change, landing as far past it as written.
+        QTest::newRow("skipped by the clocks: the offset before the change")
+            << QByteArray("20260329023000") << QStringLiteral("Europe/Paris")
+            << QDateTime(QDate(2026, 3, 29), QTime(1, 30), Qt::UTC).toSecsSinceEpoch();
+        QTest::newRow("just before the change")
+            << QByteArray("20260329015900") << QStringLiteral("Europe/Paris")
+            << QDateTime(QDate(2026, 3, 29), QTime(0, 59), Qt::UTC).toSecsSinceEpoch();
+        QTest::newRow("just after the change")
+            << QByteArray("20260329030000") << QStringLiteral("Europe/Paris")
+            << QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC).toSecsSinceEpoch();
+        // 25 October 2026, Paris: 03:00 becomes 02:00 again; the first 02:30 counts.
+        QTest::newRow("shown twice by the clocks: the first occurrence")
+            << QByteArray("20261025023000") << QStringLiteral("Europe/Paris")
+            << QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC).toSecsSinceEpoch();
+        QTest::newRow("after the second 03:00")
+            << QByteArray("20261025030000") << QStringLiteral("Europe/Paris")
+            << QDateTime(QDate(2026, 10, 25), QTime(2, 0), Qt::UTC).toSecsSinceEpoch();
         QTest::newRow("empty") << QByteArray() << QString() << qint64(-1);
     }
 
@@ -195,6 +224,36 @@ private Q_SLOTS:
                                             << int(Outcome::NotAGuide) << QStringList{};
         QTest::newRow("XML but no guide") << QByteArray("<?xml version=\"1.0\"?><rss><item/></rss>")
                                           << int(Outcome::NotAGuide) << QStringList{};
+        const QByteArray c = programme("news", "20260701140000 +0000", "20260701150000 +0000", "C");
+        QTest::newRow("nested deeper than the limit: refused")
+            << tv(QByteArray("<a>").repeated(XmltvReader::kMaxDepth) + QByteArray("</a>").repeated(XmltvReader::kMaxDepth)
+                  + a)
+            << int(Outcome::Refused) << QStringList{};
+        QTest::newRow("nested as deep as the limit: read")
+            << tv(QByteArray("<a>").repeated(XmltvReader::kMaxDepth - 1)
+                  + QByteArray("</a>").repeated(XmltvReader::kMaxDepth - 1) + a)
+            << int(Outcome::Complete) << QStringList{QStringLiteral("A 12:00-13:00")};
+        QTest::newRow("a comment over the token limit: refused")
+            << tv("<!--" + QByteArray(XmltvReader::kMaxTokenBytes + 1000, 'x') + "-->" + a) << int(Outcome::Refused)
+            << QStringList{};
+        QTest::newRow("an attribute over the token limit: refused")
+            << tv("<channel id=\"" + QByteArray(XmltvReader::kMaxTokenBytes + 1000, 'x') + "\"/>" + a)
+            << int(Outcome::Refused) << QStringList{};
+        QTest::newRow("a long description under the limit: read")
+            << tv(programme("news", "20260701120000 +0000", "20260701130000 +0000", "A",
+                            "<desc>" + QByteArray(200000, 'd') + "</desc>"))
+            << int(Outcome::Complete) << QStringList{QStringLiteral("A 12:00-13:00")};
+        QTest::newRow("bytes that are not UTF-8 cost their programme only")
+            << tv(a + programme("news", "20260701130000 +0000", "20260701140000 +0000", "B\xff\xfe caf\xc3")
+                  + c)
+            << int(Outcome::Complete) << QStringList{QStringLiteral("A 12:00-13:00"), QStringLiteral("C 14:00-15:00")};
+        QTest::newRow("a control character costs its programme only")
+            << tv(a + programme("news", "20260701130000 +0000", "20260701140000 +0000", "B\x01") + c)
+            << int(Outcome::Complete) << QStringList{QStringLiteral("A 12:00-13:00"), QStringLiteral("C 14:00-15:00")};
+        QTest::newRow("a guide declared Latin-1 is not checked as UTF-8")
+            << QByteArray("<?xml version='1.0' encoding='iso-8859-1'?><tv>"
+                          + programme("news", "20260701120000 +0000", "20260701130000 +0000", "Caf\xe9") + "</tv>")
+            << int(Outcome::Complete) << QStringList{QStringLiteral("Café 12:00-13:00")};
     }
 
     void cases()
@@ -245,15 +304,42 @@ private Q_SLOTS:
             QCOMPARE(listing(r.guide, QStringLiteral("news")).size(), 2);
         }
         const qsizetype half = body.indexOf("<programme", body.indexOf("</programme>"));
-        const Read two = readGuide(orvane::sim::gzipped(body.left(half)) + orvane::sim::gzipped(body.mid(half)));
-        QCOMPARE(two.outcome, Outcome::Complete);
-        QCOMPARE(listing(two.guide, QStringLiteral("news")).size(), 2);
+        const QByteArray first = orvane::sim::gzipped(body.left(half));
+        const QByteArray members = first + orvane::sim::gzipped(body.mid(half));
+        // Pieces of every size, one of them ending exactly where the first member does.
+        for (const qsizetype piece : {qsizetype(7), first.size(), first.size() - 1, qsizetype(1)}) {
+            const Read two = readGuide(members, {}, {}, piece);
+            QCOMPARE(two.outcome, Outcome::Complete);
+            QCOMPARE(listing(two.guide, QStringLiteral("news")).size(), 2);
+        }
         // Announced as gzip but sent plain: read as XML.
         QCOMPARE(readGuide(body, {}, {}, 5, "gzip").outcome, Outcome::Complete);
         const Read cut = readGuide(packed.left(packed.size() - 20));
         QCOMPARE(cut.outcome, Outcome::Broken);
         const Read damaged = readGuide(packed.left(10) + QByteArray(packed.size() - 10, 'x'));
         QVERIFY(damaged.outcome == Outcome::NotAGuide || damaged.outcome == Outcome::Broken);
+    }
+
+    // An announced length is a hint: 2^60 (or anything past the budget,
+    // negative, or overflowing once scaled for gzip) takes no room and never hangs.
+    void absurdAnnouncedLength()
+    {
+        const QByteArray body = tv(programme("news", "20260701120000 +0000", "20260701130000 +0000", "A"));
+        for (const qint64 announced : {qint64(1) << 60, std::numeric_limits<qint64>::max(), qint64(-5),
+                                       XmltvReader::kMaxXmlBytes}) {
+            for (const QByteArray &sent : {body, orvane::sim::gzipped(body)}) {
+                GuideBuilder builder;
+                XmltvReader reader(&builder);
+                reader.setExpectedSize(announced);
+                QVERIFY(reader.feed(sent.constData(), sent.size()));
+                QCOMPARE(reader.finish(), Outcome::Complete);
+                QCOMPARE(builder.programmeCount(), 1);
+            }
+        }
+        GuideBuilder direct;
+        direct.reserveFor(std::numeric_limits<qint64>::min());
+        direct.reserveFor(std::numeric_limits<qint64>::max());
+        QVERIFY(direct.heldBytes() < 2LL * XmltvReader::kMaxXmlBytes);
     }
 
     // A body without end stops at the size limit, compressed or not, and keeps nothing.
