@@ -407,7 +407,6 @@ void GuideBloc::clear()
     m_received = 0;
     m_total = -1;
     m_short.clear();
-    m_shortAsked.clear();
     m_started = false;
     m_minuteTimer->stop();
     m_partialRetry->stop();
@@ -569,12 +568,21 @@ QCoro::Task<> GuideBloc::download()
     setState(GuideReady, false);
 }
 
-void GuideBloc::requestShortGuide(const QStringList &streamIds)
+void GuideBloc::rowsSettled(const QStringList &streamIds)
 {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
     for (const QString &id : streamIds) {
-        if (id.isEmpty() || m_shortAsked.contains(id))
+        if (id.isEmpty() || coveredByFullGuide(id))
             continue;
-        m_shortAsked.insert(id);
+        const auto it = m_short.constFind(id);
+        if (it != m_short.cend()) {
+            if (it->fetchedAt == 0)
+                continue; // on its way
+            const bool runOut = it->programmes.isEmpty() || it->programmes.last().stop.toSecsSinceEpoch() <= now;
+            if (!runOut || now - it->fetchedAt < kShortRetrySecs)
+                continue;
+        }
+        m_short[id].fetchedAt = 0;
         fetchShortGuide(id);
     }
 }
@@ -594,24 +602,48 @@ QCoro::Task<> GuideBloc::fetchShortGuide(QString streamId)
     }
     std::sort(programmes.begin(), programmes.end(),
               [](const GuideProgramme &a, const GuideProgramme &b) { return a.start < b.start; });
-    m_short.insert(streamId, std::move(programmes));
+    ShortGuide &entry = m_short[streamId];
+    entry.programmes = std::move(programmes);
+    entry.entries = entries;
+    // An answer at the epoch's first second still counts as fetched.
+    entry.fetchedAt = std::max<qint64>(1, QDateTime::currentSecsSinceEpoch());
     Q_EMIT shortGuideChanged(streamId);
+}
+
+int GuideBloc::fullChannelOf(const QString &streamId) const
+{
+    if (!m_guide)
+        return -1;
+    const int channel = m_guide->channelOfStream(streamId);
+    // A guide id the full guide names without a single programme covers nothing.
+    return channel >= 0 && !m_guide->programmesOf(channel).empty() ? channel : -1;
+}
+
+bool GuideBloc::coveredByFullGuide(const QString &streamId) const
+{
+    return fullChannelOf(streamId) >= 0;
 }
 
 bool GuideBloc::hasGuide(const QString &streamId) const
 {
-    if (m_guide) {
-        const int channel = m_guide->channelOfStream(streamId);
-        if (channel >= 0 && !m_guide->programmesOf(channel).empty())
-            return true;
-    }
-    return !m_short.value(streamId).isEmpty();
+    if (coveredByFullGuide(streamId))
+        return true;
+    return !m_short.value(streamId).programmes.isEmpty();
+}
+
+bool GuideBloc::pending(const QString &streamId) const
+{
+    if (coveredByFullGuide(streamId))
+        return false;
+    // On its way, or not asked yet (its row has not settled).
+    const auto it = m_short.constFind(streamId);
+    return it == m_short.cend() || it->fetchedAt == 0;
 }
 
 GuideNowNext GuideBloc::nowAndNextAt(const QString &streamId, qint64 at) const
 {
     GuideNowNext out;
-    const int channel = m_guide ? m_guide->channelOfStream(streamId) : -1;
+    const int channel = fullChannelOf(streamId);
     if (channel >= 0) {
         const std::span<const Guide::Entry> all = m_guide->programmesOf(channel);
         const Guide::Entry *e = m_guide->firstNotEndedAt(channel, at);
@@ -629,7 +661,7 @@ GuideNowNext GuideBloc::nowAndNextAt(const QString &streamId, qint64 at) const
     const auto it = m_short.constFind(streamId);
     if (it == m_short.cend())
         return out;
-    for (const GuideProgramme &p : *it) {
+    for (const GuideProgramme &p : it->programmes) {
         if (p.stop.toSecsSinceEpoch() <= at)
             continue;
         if (!out.now.isValid() && !out.next.isValid() && p.start.toSecsSinceEpoch() <= at) {
@@ -642,22 +674,15 @@ GuideNowNext GuideBloc::nowAndNextAt(const QString &streamId, qint64 at) const
     return out;
 }
 
-void GuideBloc::askShortGuideOf(const QString &streamId)
+GuideNowNext GuideBloc::nowAndNext(const QString &streamId, const QDateTime &at) const
 {
-    if (m_state == GuideNoGuide)
-        requestShortGuide({streamId});
-}
-
-GuideNowNext GuideBloc::nowAndNext(const QString &streamId, const QDateTime &at)
-{
-    askShortGuideOf(streamId);
     return nowAndNextAt(streamId, at.isValid() ? at.toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch());
 }
 
 QList<GuideProgramme> GuideBloc::programmesBetween(const QString &streamId, qint64 from, qint64 to) const
 {
     QList<GuideProgramme> out;
-    const int channel = m_guide ? m_guide->channelOfStream(streamId) : -1;
+    const int channel = fullChannelOf(streamId);
     if (channel >= 0) {
         const std::span<const Guide::Entry> range = m_guide->between(channel, from, to);
         out.reserve(qsizetype(range.size()));
@@ -665,16 +690,40 @@ QList<GuideProgramme> GuideBloc::programmesBetween(const QString &streamId, qint
             out.append(m_guide->programme(e, streamId));
         return out;
     }
-    for (const GuideProgramme &p : m_short.value(streamId)) {
+    for (const GuideProgramme &p : m_short.value(streamId).programmes) {
         if (p.stop.toSecsSinceEpoch() > from && p.start.toSecsSinceEpoch() < to)
             out.append(p);
     }
     return out;
 }
 
-QVariantList GuideBloc::programmes(const QString &streamId, const QDateTime &from, const QDateTime &to)
+QList<GuideProgramme> GuideBloc::panelProgrammes(const QString &streamId, qint64 at) const
 {
-    askShortGuideOf(streamId);
+    constexpr qsizetype kBefore = 2;
+    constexpr qsizetype kAfter = 8;
+    QList<GuideProgramme> out;
+    const int channel = fullChannelOf(streamId);
+    if (channel >= 0) {
+        const std::span<const Guide::Entry> all = m_guide->programmesOf(channel);
+        const Guide::Entry *e = m_guide->firstNotEndedAt(channel, at);
+        const qsizetype on = e ? qsizetype(e - all.data()) : qsizetype(all.size());
+        const qsizetype first = std::max<qsizetype>(0, on - kBefore);
+        const qsizetype last = std::min<qsizetype>(qsizetype(all.size()), on + 1 + kAfter);
+        for (qsizetype i = first; i < last; ++i)
+            out.append(m_guide->programme(all[size_t(i)], streamId));
+        return out;
+    }
+    // The short guide is already the provider's own few around now.
+    return m_short.value(streamId).programmes;
+}
+
+QList<EpgModel> GuideBloc::shortGuideEntries(const QString &streamId) const
+{
+    return m_short.value(streamId).entries;
+}
+
+QVariantList GuideBloc::programmes(const QString &streamId, const QDateTime &from, const QDateTime &to) const
+{
     QVariantList out;
     for (const GuideProgramme &p : programmesBetween(streamId, from.toSecsSinceEpoch(), to.toSecsSinceEpoch()))
         out.append(QVariant::fromValue(p));

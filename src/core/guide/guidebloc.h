@@ -2,6 +2,7 @@
 
 #include "core/guide/guideprogramme.h"
 #include "core/guide/guidestore.h"
+#include "core/models/epg.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -35,10 +36,14 @@ class IpTvApi;
 // whole guide: where there is none, what arrived is shown but not cached, and
 // the guide is fetched again after kPartialRetry.
 //
-// Without a guide from the provider (no xmltv.php, an empty or non-XML answer,
-// no channel with a guide id) the state is GuideNoGuide, and the interface
-// asks requestShortGuide() for the channels it shows: their short guide
-// (get_short_epg) then answers the same queries.
+// One rule for what a channel shows, answered here for every view (the
+// list's now and next lines, the preview's programme panel, the grid's rows,
+// the replay marks and "Watch From Start"), so they never disagree: the full
+// guide's programmes where the full guide covers the channel, otherwise the
+// channel's short guide (get_short_epg). Queries never fetch: views say which
+// rows have settled on screen (rowsSettled()), and the holder fetches the
+// short guide of those the full guide does not cover, once, and again when
+// it has run out. shortGuideChanged(id) tells when one arrives.
 //
 // Queries answer from memory in microseconds (a hash and a binary search per
 // channel), so a list of 2,000 channels can ask for each row as it is drawn.
@@ -72,6 +77,8 @@ public:
 
     // A cached guide older than this is downloaded again.
     static constexpr qint64 kMaxAgeSecs = 12 * 3600;
+    // A short guide that came back empty is asked again after this.
+    static constexpr qint64 kShortRetrySecs = 5 * 60;
     // A guide that broke off is fetched again after this.
     static constexpr std::chrono::milliseconds kPartialRetry{15 * 60 * 1000};
 
@@ -100,19 +107,28 @@ public:
     // shown or loading (another account chosen in the settings), forgets that
     // guide and, if it had been started, starts over for the new account.
     void followAccount();
-    // Without a provider guide: fetches the short guide of each channel not
-    // fetched yet; shortGuideChanged(id) tells when one arrives.
-    Q_INVOKABLE void requestShortGuide(const QStringList &streamIds);
+    // These rows are on screen and have stopped moving: fetches the short
+    // guide of each the full guide does not cover, unless one is on its way,
+    // or was fetched and has not run out (an empty answer is asked again only
+    // after kShortRetrySecs).
+    Q_INVOKABLE void rowsSettled(const QStringList &streamIds);
 
-    // Whether the channel has any programme (full guide or short guide).
+    // Whether the channel has any programme, by the rule above.
     Q_INVOKABLE bool hasGuide(const QString &streamId) const;
-    // The interface's queries. Without a provider guide, asking about a
-    // channel fetches its short guide once (revision changes when it comes),
-    // so a list asks only for the rows it draws.
+    // Whether the full guide covers the channel (its short guide is then never asked).
+    [[nodiscard]] bool coveredByFullGuide(const QString &streamId) const;
+    // Whether the channel's short guide is on its way or not asked yet (its
+    // row has not settled): the panel shows it is loading, not "no guide".
+    Q_INVOKABLE bool pending(const QString &streamId) const;
     // The programme on at `at` and the one after it; `at` invalid: now.
-    Q_INVOKABLE orvane::GuideNowNext nowAndNext(const QString &streamId, const QDateTime &at = {});
+    Q_INVOKABLE orvane::GuideNowNext nowAndNext(const QString &streamId, const QDateTime &at = {}) const;
     // The programmes overlapping [from, to), by start, as GuideProgramme values.
-    Q_INVOKABLE QVariantList programmes(const QString &streamId, const QDateTime &from, const QDateTime &to);
+    Q_INVOKABLE QVariantList programmes(const QString &streamId, const QDateTime &from, const QDateTime &to) const;
+    // What the preview's panel lists: the two programmes before the one on at
+    // `at`, that one, and up to eight after it.
+    [[nodiscard]] QList<GuideProgramme> panelProgrammes(const QString &streamId, qint64 at) const;
+    // The channel's short guide as the provider sent it (empty when not fetched).
+    [[nodiscard]] QList<EpgModel> shortGuideEntries(const QString &streamId) const;
 
     // The same for C++ (times in seconds since the epoch).
     [[nodiscard]] GuideNowNext nowAndNextAt(const QString &streamId, qint64 at) const;
@@ -144,14 +160,19 @@ private:
     void show(std::shared_ptr<const Guide> guide);
     void pollProgress();
     void bumpRevision();
-    void askShortGuideOf(const QString &streamId);
+    [[nodiscard]] int fullChannelOf(const QString &streamId) const;
     void scheduleMinute();
 
     IpTvApi *m_api;
     QString m_cacheDirectory;
     std::shared_ptr<const Guide> m_guide;
-    QHash<QString, QList<GuideProgramme>> m_short; // stream id → its short guide
-    QSet<QString> m_shortAsked;
+    struct ShortGuide
+    {
+        QList<GuideProgramme> programmes; // by start, those with readable times
+        QList<EpgModel> entries;          // as the provider sent them
+        qint64 fetchedAt{0};              // 0: on its way
+    };
+    QHash<QString, ShortGuide> m_short; // stream id → its short guide
     State m_state{GuideNone};
     bool m_updating{false};
     bool m_started{false};

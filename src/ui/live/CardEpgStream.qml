@@ -4,16 +4,15 @@ import QtQuick.Controls.Basic
 import Orvane.Shell
 import Orvane.Live
 
-// The short programme guide of one live channel. It asks for the guide each
-// time it is drawn anew (redrawCount changes with every state change of the
-// screen); only the latest answer is shown.
+// The programme panel of one live channel: what the guide holder answers for
+// it by its one rule (the full guide around now where it covers the channel,
+// else the channel's short guide), following the holder's changes.
 Item {
     id: panel
     objectName: "cardEpgStream"
 
     required property string streamId
     required property bool hasStream
-    required property int redrawCount
     // Tells whether an entry (its start and stop in seconds) can be replayed
     // from the channel's archive; null: none can.
     property var replayable: null
@@ -22,16 +21,10 @@ Item {
 
     EpgGuideModel {
         id: guide
+        guide: GuideBloc
         streamId: panel.streamId
         hasStream: panel.hasStream
     }
-    // Several changes in one turn of the event loop are one redraw.
-    function redraw() { guide.refresh() }
-    // (Qt.callLater is typed as a JS value in Qt 6.4, not a method.)
-    onRedrawCountChanged: Qt.callLater(panel.redraw) // qmllint disable type
-    onStreamIdChanged: Qt.callLater(panel.redraw) // qmllint disable type
-    onHasStreamChanged: Qt.callLater(panel.redraw) // qmllint disable type
-    Component.onCompleted: guide.refresh()
 
     Column {
         objectName: "guideLoading"

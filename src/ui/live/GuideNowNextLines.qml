@@ -11,23 +11,18 @@ Item {
     required property string streamId
     property bool highlighted: false
 
-    // Read again whenever the guide changes or a minute passes.
-    readonly property guideNowNext nowNext: lines.read(GuideBloc.revision, lines.streamId)
+    // Read again by the row whenever the guide changes or a minute passes.
+    GuideChannelRow {
+        id: row
+        guide: GuideBloc
+        streamId: lines.streamId
+    }
+    readonly property guideNowNext nowNext: row.nowNext
     readonly property bool hasNow: nowNext.now.valid
     readonly property bool hasNext: nowNext.next.valid
     readonly property bool shown: hasNow || hasNext
 
-    function read(revision: int, id: string): guideNowNext {
-        return GuideBloc.nowAndNext(id, new Date(NaN))
-    }
     function clock(time: date): string { return Qt.formatTime(time, "HH:mm") }
-    function progress(revision: int): real {
-        if (!hasNow)
-            return 0
-        const start = nowNext.now.start.getTime()
-        const span = nowNext.now.stop.getTime() - start
-        return span > 0 ? Math.max(0, Math.min(1, (Date.now() - start) / span)) : 0
-    }
 
     implicitHeight: shown ? column.implicitHeight : 0
     visible: shown
@@ -56,8 +51,7 @@ Item {
             radius: 1.5
             color: Theme.outline
             Rectangle {
-                // (The revision ticks each minute; Date.now() alone would not.)
-                width: parent.width * lines.progress(GuideBloc.revision)
+                width: parent.width * row.progress
                 height: parent.height
                 radius: parent.radius
                 color: Theme.live

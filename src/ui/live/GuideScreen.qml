@@ -337,12 +337,15 @@ FocusScope {
                     readonly property string id: channelRow.streamId === undefined || channelRow.streamId === null
                                                  ? "" : String(channelRow.streamId)
                     readonly property bool current: channelRow.index === controller.row
-                    // Read again when the window moves or the guide changes.
-                    readonly property var programmes: channelRow.programmesOf(controller.revision, GuideBloc.revision,
-                                                                           channelRow.id)
-                    function programmesOf(a: int, b: int, streamId: string): var {
-                        return controller.rowProgrammes(streamId)
+                    // Read again by the row when the window moves or the guide changes.
+                    GuideChannelRow {
+                        id: rowGuide
+                        guide: GuideBloc
+                        streamId: channelRow.id
+                        from: controller.viewStart
+                        to: controller.viewEnd
                     }
+                    readonly property var programmes: rowGuide.programmes
                     // The logo is asked for once the row has stayed on screen a
                     // moment: holding Page Down then costs no picture loads, which
                     // made the paging frames the slowest.

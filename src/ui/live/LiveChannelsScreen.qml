@@ -430,7 +430,6 @@ FocusScope {
                         anchors.margins: 12
                         streamId: controller.selectedStreamId
                         hasStream: screen.selected
-                        redrawCount: controller.revision
                         replayable: controller.replayable
                     }
                 }

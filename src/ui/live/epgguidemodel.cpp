@@ -1,9 +1,9 @@
 #include "epgguidemodel.h"
 
+#include "guidechannelrow.h"
+
 #include "core/api/iptvapi.h"
 #include "core/util/dateformat.h"
-
-#include <QPointer>
 
 namespace orvane {
 
@@ -16,14 +16,48 @@ EpgGuideModel::Entry EpgGuideModel::entryFor(const EpgModel &model)
     return entry;
 }
 
-EpgGuideModel::EpgGuideModel(QObject *parent) : QAbstractListModel(parent) {}
+EpgGuideModel::Entry EpgGuideModel::entryFor(const GuideProgramme &programme)
+{
+    const auto clock = [](const QDateTime &at) {
+        return getTimeFromDate(at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    };
+    Entry entry{programme.title, programme.description, clock(programme.start), clock(programme.stop),
+                programme.isOnAt(currentDateTime().toSecsSinceEpoch())};
+    entry.startSecs = programme.start.toSecsSinceEpoch();
+    entry.stopSecs = programme.stop.toSecsSinceEpoch();
+    return entry;
+}
+
+EpgGuideModel::EpgGuideModel(QObject *parent) : QAbstractListModel(parent)
+{
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(GuideChannelRow::kSettleMs);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        if (m_guide && m_hasStream && !m_streamId.isEmpty())
+            m_guide->rowsSettled({m_streamId});
+    });
+}
+
+void EpgGuideModel::setGuide(GuideBloc *guide)
+{
+    if (guide == m_guide)
+        return;
+    disconnect(m_revision);
+    disconnect(m_state);
+    m_guide = guide;
+    if (m_guide) {
+        m_revision = connect(m_guide, &GuideBloc::revisionChanged, this, &EpgGuideModel::refresh);
+        m_state = connect(m_guide, &GuideBloc::stateChanged, this, &EpgGuideModel::refresh);
+    }
+    inputChanged();
+}
 
 void EpgGuideModel::setStreamId(const QString &id)
 {
     if (id == m_streamId)
         return;
     m_streamId = id;
-    Q_EMIT streamIdChanged();
+    inputChanged();
 }
 
 void EpgGuideModel::setHasStream(bool has)
@@ -31,36 +65,35 @@ void EpgGuideModel::setHasStream(bool has)
     if (has == m_hasStream)
         return;
     m_hasStream = has;
+    inputChanged();
+}
+
+void EpgGuideModel::inputChanged()
+{
     Q_EMIT streamIdChanged();
-    if (!has) {
-        ++m_generation; // an answer still on its way is no longer wanted
-        show(None, {});
-    }
+    m_settle.start();
+    refresh();
 }
 
 void EpgGuideModel::refresh()
 {
-    if (!m_hasStream) {
+    if (!m_hasStream || !m_guide || m_streamId.isEmpty()) {
         show(None, {});
         return;
     }
-    ++m_generation;
-    ++m_requests;
-    show(Loading, {});
-    fetch(QPointer<EpgGuideModel>{this}, m_generation, m_streamId);
-}
-
-QCoro::Task<> EpgGuideModel::fetch(QPointer<EpgGuideModel> self, quint64 generation, QString streamId)
-{
-    const QList<EpgModel> guide = co_await IpTvApi::getEPGbyStreamId(streamId);
-    if (!self || generation != self->m_generation)
-        co_return;
     QList<Entry> entries;
-    entries.reserve(guide.size());
-    for (const EpgModel &model : guide)
-        entries.append(entryFor(model));
-    const Status status = entries.isEmpty() ? Empty : List;
-    self->show(status, std::move(entries));
+    if (m_guide->coveredByFullGuide(m_streamId)) {
+        for (const GuideProgramme &p : m_guide->panelProgrammes(m_streamId, currentDateTime().toSecsSinceEpoch()))
+            entries.append(entryFor(p));
+    } else {
+        // The short guide as the provider sent it, in its order.
+        for (const EpgModel &e : m_guide->shortGuideEntries(m_streamId))
+            entries.append(entryFor(e));
+    }
+    const Status status = !entries.isEmpty() ? List : m_guide->pending(m_streamId) ? Loading : Empty;
+    if (status == m_status && entries == m_entries)
+        return; // the minute turned and nothing the panel shows moved
+    show(status, std::move(entries));
 }
 
 void EpgGuideModel::show(Status status, QList<Entry> entries)

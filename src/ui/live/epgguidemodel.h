@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/guide/guidebloc.h"
 #include "core/models/epg.h"
 
 #include <QAbstractListModel>
@@ -8,26 +9,29 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <QCoro/QCoroTask>
+#include <QTimer>
 
 namespace orvane {
 
-// The short programme guide of one live channel as the guide panel shows it:
-// decoded title and description, start and end times, and whether the entry
-// is on air now. Every refresh() asks the provider anew (the guide is never
-// cached); only the answer to the latest request is shown, so a slow answer
-// for a channel picked earlier never replaces the guide of a later one.
+// The programme panel of one live channel, read from the guide holder by its
+// one rule, so the panel says what the list's lines and the full-screen
+// overlay say: the full guide's programmes around now where the full guide
+// covers the channel, otherwise the channel's short guide as the provider
+// sent it (decoded title and description, start and end times, whether the
+// entry is on air now). It never asks the provider itself: once it has shown
+// the same channel for a moment it tells the holder the row has settled, and
+// follows the holder's changes (another guide, a short guide arriving, the
+// minute turning).
 class EpgGuideModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(orvane::GuideBloc *guide READ guide WRITE setGuide NOTIFY streamIdChanged)
     // The channel's stream id; meaningful only while hasStream is true.
     Q_PROPERTY(QString streamId READ streamId WRITE setStreamId NOTIFY streamIdChanged)
     Q_PROPERTY(bool hasStream READ hasStream WRITE setHasStream NOTIFY streamIdChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(int count READ count NOTIFY statusChanged)
-    // Requests sent so far (for tests and diagnosis).
-    Q_PROPERTY(int requests READ requests NOTIFY statusChanged)
 public:
     enum Status { None, Loading, List, Empty };
     Q_ENUM(Status)
@@ -45,22 +49,25 @@ public:
         // panel marks the past ones kept in the channel's archive.
         qint64 startSecs{0};
         qint64 stopSecs{0};
+        bool operator==(const Entry &) const = default;
     };
     // What one guide entry shows (pure; the clock is the date helpers' clock).
     [[nodiscard]] static Entry entryFor(const EpgModel &model);
+    [[nodiscard]] static Entry entryFor(const GuideProgramme &programme);
 
     explicit EpgGuideModel(QObject *parent = nullptr);
 
+    [[nodiscard]] GuideBloc *guide() const { return m_guide; }
+    void setGuide(GuideBloc *guide);
     [[nodiscard]] QString streamId() const { return m_streamId; }
     void setStreamId(const QString &id);
     [[nodiscard]] bool hasStream() const { return m_hasStream; }
     void setHasStream(bool has);
     [[nodiscard]] Status status() const { return m_status; }
     [[nodiscard]] int count() const { return int(m_entries.size()); }
-    [[nodiscard]] int requests() const { return m_requests; }
 
-    // The panel is drawn anew: ask for the guide of the current stream again.
-    Q_INVOKABLE void refresh();
+    // Reads the holder again (it also does so by itself on every change).
+    void refresh();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -72,15 +79,15 @@ Q_SIGNALS:
 
 private:
     void show(Status status, QList<Entry> entries);
-    // Static with a guard: the answer may come after the panel has gone.
-    static QCoro::Task<> fetch(QPointer<EpgGuideModel> self, quint64 generation, QString streamId);
+    void inputChanged();
 
+    QPointer<GuideBloc> m_guide;
+    QMetaObject::Connection m_revision, m_state;
     QString m_streamId;
     bool m_hasStream{false};
     Status m_status{None};
     QList<Entry> m_entries;
-    quint64 m_generation{0};
-    int m_requests{0};
+    QTimer m_settle;
 };
 
 } // namespace orvane

@@ -143,13 +143,6 @@ QString GuideGridController::channelNameAt(int row) const
     return row >= 0 && row < records.size() ? searchName(records.at(row)) : QString();
 }
 
-QVariantList GuideGridController::rowProgrammes(const QString &streamId)
-{
-    if (!m_guide || streamId.isEmpty())
-        return {};
-    return m_guide->programmes(streamId, viewStart(), viewEnd());
-}
-
 qint64 GuideGridController::firstReachable() const
 {
     const qint64 now = nowSecs();

@@ -81,9 +81,6 @@ public:
     // ...or the channels of a category, fetched for this screen.
     Q_INVOKABLE void loadCategory(const QString &categoryId);
 
-    // The programmes of a row's channel overlapping the window on view. Without
-    // a provider guide, asks for the channel's short guide on the way.
-    Q_INVOKABLE QVariantList rowProgrammes(const QString &streamId);
     [[nodiscard]] Q_INVOKABLE QString streamIdAt(int row) const;
     [[nodiscard]] Q_INVOKABLE QString channelNameAt(int row) const;
 

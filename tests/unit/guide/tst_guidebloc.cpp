@@ -373,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(packed.receivedBytes() < plain.receivedBytes() / 3);
     }
 
-    // Without a provider guide, the short guide of each channel asked for answers the same queries.
+    // Without a provider guide, the short guide of each settled row answers the same queries.
     void shortGuidesWithoutAProviderGuide()
     {
         m_sim.setFault(QStringLiteral("xmltv"), Fault{0, 404, Fault::Body::Normal});
@@ -383,17 +383,72 @@ private Q_SLOTS:
         QCOMPARE(bloc.state(), GuideBloc::GuideNoGuide);
         QVERIFY(!bloc.hasGuide(QStringLiteral("101")));
         QSignalSpy arrived(&bloc, &GuideBloc::shortGuideChanged);
-        bloc.requestShortGuide({QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("101")});
+        bloc.rowsSettled({QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("101")});
         QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 2, 10000);
         const auto news = bloc.nowAndNext(QStringLiteral("101"));
         QVERIFY(news.now.isOnAt(QDateTime::currentSecsSinceEpoch()));
         QCOMPARE(news.now.title, QStringLiteral("Le Journal de l'Été"));
         QCOMPARE(news.next.start, news.now.stop);
         QVERIFY(bloc.hasGuide(QStringLiteral("101")));
-        // Asked once per channel.
-        bloc.requestShortGuide({QStringLiteral("101")});
+        // Asked once per channel while its short guide has not run out.
+        bloc.rowsSettled({QStringLiteral("101")});
         QTest::qWait(100);
         QCOMPARE(m_sim.requests().filter(QStringLiteral("get_short_epg")).size(), 2);
+    }
+
+    // One rule for every view: the full guide where it covers the channel,
+    // else its short guide; before and after the full guide arrives. 101: both
+    // guides; 104: the full guide only (its short guide is empty); 102: no
+    // guide id, a short guide; 196: neither.
+    void oneRulePerChannel_data()
+    {
+        QTest::addColumn<QString>("streamId");
+        QTest::addColumn<bool>("nowBefore");   // a programme on now before the full guide
+        QTest::addColumn<bool>("fullAfter");   // the full guide covers it afterwards
+        QTest::addColumn<bool>("nowAfter");
+        QTest::newRow("both guides") << QStringLiteral("101") << true << true << true;
+        QTest::newRow("full guide only") << QStringLiteral("104") << false << true << true;
+        QTest::newRow("short guide only") << QStringLiteral("102") << true << false << true;
+        QTest::newRow("neither") << QStringLiteral("196") << false << false << false;
+    }
+
+    void oneRulePerChannel()
+    {
+        QFETCH(QString, streamId);
+        QFETCH(bool, nowBefore);
+        QFETCH(bool, fullAfter);
+        QFETCH(bool, nowAfter);
+        // The full guide comes late, so the rows settle before it arrives.
+        m_sim.setFault(QStringLiteral("xmltv"), Fault{1500, 0, Fault::Body::Normal});
+        GuideBloc bloc(&m_api);
+        bloc.refresh();
+        QSignalSpy arrived(&bloc, &GuideBloc::shortGuideChanged);
+        bloc.rowsSettled({streamId});
+        QVERIFY(arrived.wait(10000));
+        QVERIFY(bloc.updating());
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const auto agree = [&](bool expectNow) {
+            const orvane::GuideNowNext lines = bloc.nowAndNextAt(streamId, now);
+            QCOMPARE(lines.now.isOnAt(now), expectNow);
+            QCOMPARE(bloc.hasGuide(streamId), expectNow);
+            if (!expectNow)
+                return;
+            // The grid's row and the preview's panel hold the same programme.
+            const QList<orvane::GuideProgramme> row = bloc.programmesBetween(streamId, now, now + 1);
+            QCOMPARE(row.size(), 1);
+            QCOMPARE(row.first(), lines.now);
+            QVERIFY(bloc.panelProgrammes(streamId, now).contains(lines.now));
+        };
+        agree(nowBefore);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(bloc), 10000);
+        QCOMPARE(bloc.coveredByFullGuide(streamId), fullAfter);
+        agree(nowAfter);
+        // A channel the full guide covers is never asked for its short guide again.
+        const int asked = m_sim.requests().filter(QStringLiteral("get_short_epg")).size();
+        bloc.rowsSettled({streamId});
+        QTest::qWait(100);
+        QCOMPARE(m_sim.requests().filter(QStringLiteral("get_short_epg")).size(), asked);
+        QCOMPARE(asked, 1);
     }
 
     // A catalogue without any guide id: no guide to download.

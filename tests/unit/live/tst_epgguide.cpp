@@ -1,6 +1,11 @@
 // The programme guide panel: strict decoding of titles and descriptions, the
-// entry on air, and the panel's views over the simulator's guide answers.
+// entry on air, and the panel's views over the guide holder fed by the
+// simulator's answers.
 #include "ui/live/epgguidemodel.h"
+#include "ui/live/guidechannelrow.h"
+
+#include "core/api/iptvapi.h"
+#include "core/guide/guidebloc.h"
 
 #include "core/util/dateformat.h"
 
@@ -109,18 +114,23 @@ private Q_SLOTS:
             env.sim().setFault(QStringLiteral("get_short_epg"), Fault{0, 500, Fault::Body::Normal});
         else if (fault == u"garbage")
             env.sim().setFault(QStringLiteral("get_short_epg"), Fault{0, 0, Fault::Body::Garbage});
+        // Without a provider guide: every channel shows its short guide.
+        env.sim().setFault(QStringLiteral("xmltv"), Fault{0, 404, Fault::Body::Normal});
+        IpTvApi api;
+        GuideBloc holder(&api);
+        holder.refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(holder.state(), GuideBloc::GuideNoGuide, 10000);
         EpgGuideModel guide;
         QAbstractItemModelTester tester(&guide, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        guide.refresh();
+        guide.setGuide(&holder);
         QCOMPARE(guide.status(), EpgGuideModel::None); // no channel: nothing
         guide.setStreamId(QString::number(streamId));
         guide.setHasStream(true);
-        guide.refresh();
         QCOMPARE(guide.status(), EpgGuideModel::Loading);
-        QTRY_VERIFY(guide.status() != EpgGuideModel::Loading);
+        QTRY_VERIFY_WITH_TIMEOUT(guide.status() != EpgGuideModel::Loading, 10000);
         QCOMPARE(int(guide.status()), status);
         QCOMPARE(guide.rowCount(), count);
-        QCOMPARE(guide.requests(), 1);
+        QCOMPARE(env.sim().requests().filter(QStringLiteral("get_short_epg")).size(), 1);
         if (streamId == ProviderSim::kLiveId && count > 0) {
             // The simulator's third programme is on air, and its titles are
             // Base64 except one sent as plain text.
@@ -144,25 +154,30 @@ private Q_SLOTS:
         }
     }
 
-    // Redrawn for another channel before the first answer came: the earlier
-    // answer, arriving last, is dropped.
-    void staleAnswerNeverWins()
+    // Passing channels quickly asks for none of them; the one the panel stays
+    // on is asked once, and going back to it asks again for nothing.
+    void onlyASettledChannelIsAsked()
     {
         CatalogueEnv env;
         env.signIn();
-        env.sim().setFault(QStringLiteral("get_short_epg"), Fault{600, 0, Fault::Body::Normal});
+        env.sim().setFault(QStringLiteral("xmltv"), Fault{0, 404, Fault::Body::Normal});
+        IpTvApi api;
+        GuideBloc holder(&api);
+        holder.refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(holder.state(), GuideBloc::GuideNoGuide, 10000);
         EpgGuideModel guide;
+        guide.setGuide(&holder);
         guide.setHasStream(true);
+        for (const char *id : {"103", "104", "199"})
+            guide.setStreamId(QString::fromLatin1(id));
         guide.setStreamId(QString::number(ProviderSim::kLiveId));
-        guide.refresh();
-        env.sim().clearFaults();
-        guide.setStreamId(QStringLiteral("104")); // an empty guide
-        guide.refresh();
-        QTRY_COMPARE(guide.status(), EpgGuideModel::Empty);
-        QSignalSpy changed(&guide, &EpgGuideModel::statusChanged);
-        QVERIFY(!changed.wait(1200));
-        QCOMPARE(guide.status(), EpgGuideModel::Empty);
-        QCOMPARE(guide.requests(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(guide.status(), EpgGuideModel::List, 10000);
+        guide.setStreamId(QStringLiteral("103"));
+        guide.setStreamId(QString::number(ProviderSim::kLiveId));
+        QTest::qWait(2 * GuideChannelRow::kSettleMs);
+        const QStringList asked = env.sim().requests().filter(QStringLiteral("get_short_epg"));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked.first().contains(QStringLiteral("stream_id=%1").arg(ProviderSim::kLiveId)));
     }
 };
 
