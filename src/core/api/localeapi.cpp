@@ -1,5 +1,6 @@
 #include "core/api/localeapi.h"
 
+#include "core/api/urltext.h"
 #include "core/store/keyvaluestore.h"
 #include "core/util/logging.h"
 
@@ -57,6 +58,9 @@ std::optional<UserModel> LocaleApi::getUser() const
     auto user = UserModel::fromJson(json, serverUrl.toString(), name, &error);
     if (!user)
         return fail(error);
+    // Accounts stored before sign-in normalised the address may end in "/".
+    if (user->serverInfo && user->serverInfo->serverUrl)
+        user->serverInfo->serverUrl = normalisedServerAddress(*user->serverInfo->serverUrl);
     return user;
 }
 
@@ -69,7 +73,10 @@ bool LocaleApi::saveUser(const UserModel &user)
     }
     // The store keeps a JSON object; its file is written with sorted keys, but
     // nothing reads the file except as decoded JSON, so key order is not kept.
-    kv->write(kUserKey, user.toJson());
+    UserModel stored = user;
+    if (stored.serverInfo && stored.serverInfo->serverUrl)
+        stored.serverInfo->serverUrl = normalisedServerAddress(*stored.serverInfo->serverUrl);
+    kv->write(kUserKey, stored.toJson());
     return true;
 }
 

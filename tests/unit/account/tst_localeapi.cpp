@@ -109,6 +109,22 @@ private Q_SLOTS:
         QVERIFY(KeyValueStore::open(QStringLiteral("favorites"))->contains(QStringLiteral("demo_live")));
     }
 
+    // Accounts stored before sign-in normalised the address still read, with
+    // the address normalised and every other field as stored.
+    void storedAddressIsNormalisedOnRead()
+    {
+        UserModel user = sampleUser();
+        user.serverInfo->serverUrl = QStringLiteral("http://h:8080//");
+        KeyValueStore::open()->write(QStringLiteral("user"), user.toJson());
+        KeyValueStore::closeAll();
+        const auto read = LocaleApi().getUser();
+        QVERIFY(read && read->serverInfo);
+        QCOMPARE(read->serverInfo->serverUrl, QStringLiteral("http://h:8080"));
+        UserModel expected = user;
+        expected.serverInfo->serverUrl = QStringLiteral("http://h:8080");
+        QVERIFY(*read == expected);
+    }
+
     void missingStoreFailsWithOneLine()
     {
         LogCapture log;
