@@ -91,4 +91,26 @@ bool LocaleApi::logOut()
     return true;
 }
 
+QStringList accountSecrets(const UserModel &account)
+{
+    QStringList secrets;
+    if (account.userInfo) {
+        secrets << account.userInfo->username.value_or(QString())
+                << account.userInfo->password.value_or(QString());
+    }
+    return secrets;
+}
+
+QString redactForLog(const QString &text, const QStringList &extra)
+{
+    QStringList secrets = extra;
+    // Before a data folder is chosen nothing is stored, and opening the
+    // default container would create one in the working folder.
+    if (!KeyValueStore::directory().isEmpty()) {
+        if (const std::optional<UserModel> account = LocaleApi().getUser())
+            secrets << accountSecrets(*account);
+    }
+    return redactValues(text, secrets);
+}
+
 } // namespace orvane
