@@ -303,6 +303,6 @@ int main(int argc, char *argv[])
     myApp.start(engine);
 
     const int code = app.exec();
-    orvane::KeyValueStore::closeAll(); // writes any update still pending
+    orvane::KeyValueStore::closeAllAtQuit(); // writes any update still pending, or keeps it aside
     return code;
 }

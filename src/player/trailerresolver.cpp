@@ -17,6 +17,10 @@
 
 #include <utility>
 
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
 namespace orvane {
 
 namespace {
@@ -170,6 +174,9 @@ void TrailerResolver::startChild(const QStringList &arguments,
     process->setArguments(arguments);
     process->setWorkingDirectory(m_folder->path());
     process->setStandardInputFile(QProcess::nullDevice());
+    // A group of its own, so whatever the resolver starts (a downloader, a
+    // converter) ends with it: see release().
+    process->setChildProcessModifier([] { ::setpgid(0, 0); });
     auto out = std::make_shared<QByteArray>();
     auto err = std::make_shared<QByteArray>();
     const auto abandon = [this, process, done](const QString &why) {
@@ -235,6 +242,11 @@ void TrailerResolver::release(QProcess *process)
     }
     // Reaped by Qt when it reports the end, on the event loop, never by waiting.
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    // The whole group: a child of the resolver would otherwise live on after
+    // it, holding the output pipe and whatever it was fetching. The leader is
+    // not reaped yet, so the group id cannot name anyone else's processes.
+    if (const qint64 pid = process->processId(); pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
     process->kill();
 }
 

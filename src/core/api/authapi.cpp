@@ -1,6 +1,7 @@
 #include "core/api/authapi.h"
 
 #include "core/api/httpclient.h"
+#include "core/api/urltext.h"
 #include "core/util/appsettings.h"
 #include "core/util/logging.h"
 
@@ -77,6 +78,9 @@ AuthApi::AuthApi(LocaleApi locale)
 QCoro::Task<std::optional<UserModel>> AuthApi::registerUser(QString username, QString password,
                                                             QString serverUrl, QString serverName)
 {
+    // Once here, so the login request and every address built from the stored
+    // account start from the same "scheme://host[/path]" without a trailing slash.
+    serverUrl = normalisedServerAddress(serverUrl);
     const QByteArray address = loginAddress(serverUrl, username, password);
     const QStringList secrets = loginSecrets(address, serverUrl, username, password);
     const auto fail = [&](const QString &error) -> std::optional<UserModel> {
@@ -151,6 +155,7 @@ QCoro::Task<std::optional<QString>> AuthApi::validateServerName(QString serverNa
 QCoro::Task<LoginProbe> AuthApi::probeLogin(QString serverUrl, QString username,
                                             QString password, std::chrono::milliseconds limit)
 {
+    serverUrl = normalisedServerAddress(serverUrl);
     const QByteArray address = loginAddress(serverUrl, username, password);
     const QStringList secrets = loginSecrets(address, serverUrl, username, password);
     const QUrl url = QUrl::fromEncoded(address, QUrl::StrictMode);

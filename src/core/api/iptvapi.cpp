@@ -91,7 +91,7 @@ QCoro::Task<ApiAnswer> IpTvApi::fetch(QString action,
     }
     const Credentials c = credentialsOf(*account);
     if (logServer)
-        qCDebug(lcApi).noquote() << "Server: " + redactSecrets(c.server);
+        qCDebug(lcApi).noquote() << "Server: " + redactValues(c.server, {c.user, c.password});
 
     QList<std::pair<QString, std::optional<QString>>> params{
         {QStringLiteral("password"), account->userInfo->password},
@@ -152,7 +152,7 @@ void IpTvApi::logFailure(const QString &label, const QString &error)
     if (error.isEmpty())
         return;
     // The error texts never hold the request address (HttpClient redacts its own).
-    qCDebug(lcApi).noquote() << label + QStringLiteral(": ") + redactSecrets(error);
+    qCDebug(lcApi).noquote() << label + QStringLiteral(": ") + redactForLog(error);
 }
 
 QString IpTvApi::channelLabel(const std::optional<QString> &categoryId)

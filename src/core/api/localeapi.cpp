@@ -1,5 +1,6 @@
 #include "core/api/localeapi.h"
 
+#include "core/api/urltext.h"
 #include "core/store/keyvaluestore.h"
 #include "core/util/logging.h"
 
@@ -57,6 +58,9 @@ std::optional<UserModel> LocaleApi::getUser() const
     auto user = UserModel::fromJson(json, serverUrl.toString(), name, &error);
     if (!user)
         return fail(error);
+    // Accounts stored before sign-in normalised the address may end in "/".
+    if (user->serverInfo && user->serverInfo->serverUrl)
+        user->serverInfo->serverUrl = normalisedServerAddress(*user->serverInfo->serverUrl);
     return user;
 }
 
@@ -69,7 +73,10 @@ bool LocaleApi::saveUser(const UserModel &user)
     }
     // The store keeps a JSON object; its file is written with sorted keys, but
     // nothing reads the file except as decoded JSON, so key order is not kept.
-    kv->write(kUserKey, user.toJson());
+    UserModel stored = user;
+    if (stored.serverInfo && stored.serverInfo->serverUrl)
+        stored.serverInfo->serverUrl = normalisedServerAddress(*stored.serverInfo->serverUrl);
+    kv->write(kUserKey, stored.toJson());
     return true;
 }
 
@@ -82,6 +89,28 @@ bool LocaleApi::logOut()
     }
     kv->remove(kUserKey);
     return true;
+}
+
+QStringList accountSecrets(const UserModel &account)
+{
+    QStringList secrets;
+    if (account.userInfo) {
+        secrets << account.userInfo->username.value_or(QString())
+                << account.userInfo->password.value_or(QString());
+    }
+    return secrets;
+}
+
+QString redactForLog(const QString &text, const QStringList &extra)
+{
+    QStringList secrets = extra;
+    // Before a data folder is chosen nothing is stored, and opening the
+    // default container would create one in the working folder.
+    if (!KeyValueStore::directory().isEmpty()) {
+        if (const std::optional<UserModel> account = LocaleApi().getUser())
+            secrets << accountSecrets(*account);
+    }
+    return redactValues(text, secrets);
 }
 
 } // namespace orvane

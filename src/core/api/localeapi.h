@@ -31,4 +31,14 @@ private:
     QPointer<KeyValueStore> m_store;
 };
 
+// The account's user name and password: what a log line that may quote one of
+// its addresses hides by value (redactValues), whatever shape the address has
+// (a server with a path of its own, an encoded password).
+[[nodiscard]] QStringList accountSecrets(const UserModel &account);
+
+// text made safe to log: the stored account's user name and password (read
+// anew, so a sign-in since is covered) and extra hidden by value, then every
+// address pattern redactSecrets knows.
+[[nodiscard]] QString redactForLog(const QString &text, const QStringList &extra = {});
+
 } // namespace orvane

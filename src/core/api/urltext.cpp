@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace orvane {
 
 namespace {
@@ -84,6 +86,23 @@ QString episodeStreamAddress(const QString &server, const QString &user, const Q
     return server + QStringLiteral("/series/") + encodePathSegment(user) + u'/'
            + encodePathSegment(password) + u'/' + encodePathSegment(episodeId) + u'.'
            + encodePathSegment(extension);
+}
+
+QString normalisedServerAddress(const QString &address)
+{
+    const qsizetype scheme = address.indexOf(QLatin1String("://"));
+    const qsizetype pathFrom = scheme < 0 ? 0 : scheme + 3;
+    qsizetype end = address.size();
+    for (const QChar stop : {u'?', u'#'}) {
+        if (const qsizetype at = address.indexOf(stop, pathFrom); at >= 0)
+            end = std::min(end, at);
+    }
+    QString path = address.mid(pathFrom, end - pathFrom);
+    while (path.contains(QLatin1String("//")))
+        path.replace(QLatin1String("//"), QLatin1String("/"));
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    return address.left(pathFrom) + path + address.mid(end);
 }
 
 QStringList credentialsInAddress(const QString &address)

@@ -23,6 +23,13 @@ namespace orvane {
 // password in the next request would cross the network readable by anyone.
 [[nodiscard]] bool leavesHttps(const QString &from, const QString &to);
 
+// The server address as the account keeps it: no slash at its end and no
+// empty segment in its path, so "http://h.tv/" and "http://h.tv//" are both
+// "http://h.tv". Stream paths are appended to it with their own "/"; a
+// leftover slash doubled them, and some providers refuse "//live/…". The
+// "//" after the scheme stays; a query or fragment is left as it is.
+[[nodiscard]] QString normalisedServerAddress(const QString &address);
+
 // The three sign-in fields an M3U link carries.
 struct M3uLink
 {

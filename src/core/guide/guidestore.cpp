@@ -2,11 +2,15 @@
 
 #include "core/util/largeblocks.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace orvane {
 
@@ -101,6 +105,7 @@ std::shared_ptr<const Guide> Guide::fromBlock(QByteArray block, QString *error)
 
 std::shared_ptr<const Guide> Guide::load(const QString &path, QString *error)
 {
+    removeSaveLeftovers(path);
     std::shared_ptr<Guide> guide(new Guide);
     guide->m_file = std::make_unique<QFile>(path);
     if (!guide->m_file->open(QIODevice::ReadOnly)) {
@@ -131,13 +136,27 @@ std::shared_ptr<const Guide> Guide::load(const QString &path, QString *error)
 bool Guide::save(const QString &path, QString *error) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char *>(m_data), m_size) != m_size
-        || !file.commit()) {
+    // The guide names the account's channels: the user's alone, like the
+    // store's files, whatever the umask or an older cache's mode.
+    if (!file.open(QIODevice::WriteOnly) || ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0
+        || file.write(reinterpret_cast<const char *>(m_data), m_size) != m_size || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;
     }
     return true;
+}
+
+void Guide::removeSaveLeftovers(const QString &path)
+{
+    // save() writes "guide.cache.XXXXXX" and renames it over the cache; one
+    // that is still there was cut off (a crash, a power cut) and never renamed.
+    const QFileInfo cache(path);
+    const QDir dir = cache.absoluteDir();
+    const QStringList leftovers =
+        dir.entryList({cache.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : leftovers)
+        QFile::remove(dir.filePath(name));
 }
 
 bool Guide::check(QString *error)

@@ -43,8 +43,10 @@ public:
     // The block a GuideBuilder made; nullptr (and *error) when it does not check.
     static std::shared_ptr<const Guide> fromBlock(QByteArray block, QString *error = nullptr);
     // The cache file, mapped; nullptr (and *error) when missing or damaged.
+    // Temporary files of a save that was cut off are removed first.
     static std::shared_ptr<const Guide> load(const QString &path, QString *error = nullptr);
-    // Writes the block whole (to a temporary file renamed over path).
+    // Writes the block whole (to a temporary file renamed over path), readable
+    // and writable by the user alone.
     bool save(const QString &path, QString *error = nullptr) const;
 
     [[nodiscard]] int channelCount() const { return int(m_channelCount); }
@@ -81,6 +83,7 @@ public:
 private:
     Guide() = default;
     bool check(QString *error);
+    static void removeSaveLeftovers(const QString &path);
 
     QByteArray m_block;                  // when made in memory
     std::unique_ptr<QFile> m_file;       // when mapped from the cache

@@ -10,7 +10,10 @@ namespace orvane {
 
 QString ReplayRequest::addressForLog() const
 {
-    return redactSecrets(url);
+    // By value as well as by pattern: a server with a path of its own, or one
+    // stored with a trailing slash, moves "timeshift/USER/PASS" where no
+    // pattern looks for it.
+    return redactForLog(url, credentialsInAddress(url));
 }
 
 ReplayRequest replayRequestFor(const GuideProgramme &programme, const ChannelLive &channel,

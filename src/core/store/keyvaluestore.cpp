@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -83,6 +84,8 @@ bool writeAll(int fd, const QByteArray &data)
         const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO;
         if (n <= 0)
             return false;
         done += n;
@@ -96,9 +99,10 @@ bool syncFolder(const QString &folder)
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool ok = ::fsync(fd) == 0;
+    const int cause = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
-    return ok;
+    errno = cause;
+    return cause == 0;
 }
 
 // Temporary files of writeFileAtomically for a container file (also those of
@@ -115,10 +119,18 @@ bool writeFileAtomically(const QString &path, const QByteArray &data)
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
-    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+    // errno stays the first failing call's: the caller logs it, and the
+    // clean-up after a failure would otherwise replace it with its own.
+    int cause = 0;
+    if (!writeAll(fd, data) || ::fsync(fd) != 0)
+        cause = errno;
+    if (::close(fd) != 0 && cause == 0)
+        cause = errno;
+    if (cause == 0 && ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
+        cause = errno;
+    if (cause != 0) {
         ::unlink(temp.constData());
+        errno = cause;
         return false;
     }
     return syncFolder(QFileInfo(path).absolutePath());
@@ -192,6 +204,45 @@ void KeyValueStore::closeAll()
     containers().clear();
 }
 
+void KeyValueStore::closeAllAtQuit(std::chrono::milliseconds retryFor)
+{
+    // One allowance for the whole quit, however many containers fail.
+    const QDeadlineTimer deadline(retryFor);
+    for (auto &[name, store] : containers())
+        store->flushAtQuit(deadline);
+    containers().clear();
+}
+
+void KeyValueStore::flushAtQuit(const QDeadlineTimer &deadline)
+{
+    if (!m_dirty || m_readOnly) {
+        flush();
+        return;
+    }
+    m_quitting = true;
+    while (!flush()) {
+        if (deadline.hasExpired())
+            break;
+        // A moment for a full disk to get room or another instance to let go
+        // of the lock; the program is quitting, this thread has nothing else to do.
+        QThread::msleep(quint64(std::clamp<qint64>(deadline.remainingTime(), 0, 100)));
+    }
+    m_quitting = false;
+    if (!m_dirty)
+        return;
+    m_dirty = false;
+    // The change must not be lost with the program: it waits beside the
+    // container until the next start can write it.
+    if (writeFileAtomically(pendingPath(), QJsonDocument(m_map).toJson(QJsonDocument::Compact))) {
+        qCWarning(lcStore).noquote() << "Error Write Store at quit:" << m_name << "-" << m_lastFailure
+                                     << "- the change is kept in" << QFileInfo(pendingPath()).fileName();
+        return;
+    }
+    const QString keepFailure = QString::fromLocal8Bit(strerror(errno));
+    qCWarning(lcStore).noquote() << "Error Write Store at quit:" << m_name << "-" << m_lastFailure
+                                 << "- the change is lost, it could not be kept aside either:" << keepFailure;
+}
+
 void KeyValueStore::setFileWriterForTesting(FileWriter writer)
 {
     fileWriter() = writer ? writer : &writeFileAtomically;
@@ -215,11 +266,17 @@ QString KeyValueStore::backupPath() const
     return filePath() + QStringLiteral(".bak");
 }
 
+QString KeyValueStore::pendingPath() const
+{
+    return filePath() + QStringLiteral(".pending");
+}
+
 void KeyValueStore::removeCrashLeftovers() const
 {
     const QDir dir(directory());
     const QString base = QFileInfo(filePath()).fileName();
-    const QStringList leftovers = dir.entryList({base + kTempMarker + u'*', base + QStringLiteral(".bak") + kTempMarker + u'*'},
+    const QStringList leftovers = dir.entryList({base + kTempMarker + u'*', base + QStringLiteral(".bak") + kTempMarker + u'*',
+                                                 base + QStringLiteral(".pending") + kTempMarker + u'*'},
                                                 QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : leftovers)
         QFile::remove(dir.filePath(name));
@@ -238,6 +295,37 @@ bool KeyValueStore::keepAside(const QString &path) const
 }
 
 void KeyValueStore::load()
+{
+    loadFiles();
+    mergePending();
+}
+
+void KeyValueStore::mergePending()
+{
+    const QString path = pendingPath();
+    if (!QFileInfo::exists(path))
+        return;
+    QByteArray bytes;
+    std::optional<QJsonObject> pending;
+    if (readWhole(path, &bytes))
+        pending = decodeObject(bytes);
+    if (!pending) {
+        qCDebug(lcStore) << "Error Read Store : damaged update kept from the last quit:" << m_name;
+        keepAside(path);
+        return;
+    }
+    // The side file is the whole map as the last quit left it, newer than the
+    // files: it replaces their map, so a key removed before that quit (a
+    // sign-out) stays removed.
+    m_map = *pending;
+    if (m_readOnly)
+        return; // kept for a later session that can write
+    m_pendingMerged = true;
+    m_dirty = true;
+    flush();
+}
+
+void KeyValueStore::loadFiles()
 {
     if (!QDir().mkpath(directory()))
         qCDebug(lcStore) << "Error Open Store : cannot create the data folder";
@@ -350,14 +438,17 @@ void KeyValueStore::scheduleRetry(int delayMs)
         m_retryTimer->start(delayMs);
 }
 
-void KeyValueStore::writeFailed()
+void KeyValueStore::writeFailed(int error)
 {
     // The map stays in memory, marked as not yet written, until an attempt succeeds.
     m_dirty = true;
-    m_retryDelayMs = m_retryDelayMs == 0 ? kFirstRetryMs : std::min(m_retryDelayMs * 2, kLongestRetryMs);
-    qCWarning(lcStore).noquote() << "Error Write Store :" << m_name << QString::fromLocal8Bit(strerror(errno))
-                                 << "- retrying in" << m_retryDelayMs / 1000 << "s";
+    m_lastFailure = error != 0 ? QString::fromLocal8Bit(strerror(error)) : QStringLiteral("unknown error");
     StoreHealth::instance()->reportFailure(m_name);
+    if (m_quitting)
+        return;
+    m_retryDelayMs = m_retryDelayMs == 0 ? kFirstRetryMs : std::min(m_retryDelayMs * 2, kLongestRetryMs);
+    qCWarning(lcStore).noquote() << "Error Write Store :" << m_name << m_lastFailure
+                                 << "- retrying in" << m_retryDelayMs / 1000 << "s";
     m_retryTimer->stop();
     scheduleRetry(m_retryDelayMs);
 }
@@ -370,25 +461,29 @@ bool KeyValueStore::writeFiles(const QByteArray &json)
     QLockFile lock(filePath() + QStringLiteral(".lock"));
     lock.setStaleLockTime(5000);
     if (!lock.tryLock(0)) {
+        const int cause = errno;
         if (lock.error() != QLockFile::LockFailedError) {
             // Not another holder: the lock file itself cannot be made (full disk,
             // read-only folder), so neither can the container's.
-            if (lock.error() == QLockFile::PermissionError)
-                errno = EACCES;
-            writeFailed();
+            writeFailed(lock.error() == QLockFile::PermissionError ? EACCES : cause);
             return false;
         }
-        qCDebug(lcStore) << "Error Write Store : container is locked, retrying:" << m_name;
+        m_lastFailure = QStringLiteral("the container is locked by another instance");
         m_dirty = true;
+        if (m_quitting)
+            return false;
+        qCDebug(lcStore) << "Error Write Store : container is locked, retrying:" << m_name;
         scheduleRetry(kLockRetryMs);
         return false;
     }
     // The main file first, then the backup: at every moment one of the two
     // holds a complete map, and each is replaced whole by a rename.
     if (!fileWriter()(filePath(), json) || !fileWriter()(backupPath(), json)) {
-        writeFailed();
+        writeFailed(errno);
         return false;
     }
+    if (m_pendingMerged && QFile::remove(pendingPath()))
+        m_pendingMerged = false;
     if (m_retryDelayMs != 0)
         qCWarning(lcStore) << "Store written again after failures:" << m_name;
     m_retryDelayMs = 0;

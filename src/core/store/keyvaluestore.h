@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <chrono>
 
 class QTimer;
 
@@ -51,10 +54,17 @@ public:
     static KeyValueStore *open(const QString &name = {});
     // Drops every open container (tests start afresh; pending updates are written first).
     static void closeAll();
+    // The program's last word: a pending update that cannot be written is tried
+    // again for up to retryFor; one that still fails is kept in pendingPath(),
+    // which the next open merges, and the cause is logged.
+    static void closeAllAtQuit(std::chrono::milliseconds retryFor = kQuitRetry);
+    static constexpr std::chrono::milliseconds kQuitRetry{2000};
 
     [[nodiscard]] QString name() const { return m_name; }
     [[nodiscard]] QString filePath() const;
     [[nodiscard]] QString backupPath() const;
+    // The map a quit could not write, beside the container's file.
+    [[nodiscard]] QString pendingPath() const;
 
     // Undefined when the key is absent.
     [[nodiscard]] QJsonValue read(const QString &key) const;
@@ -80,13 +90,16 @@ Q_SIGNALS:
 private:
     explicit KeyValueStore(const QString &name);
     void load();
+    void loadFiles();
     void removeCrashLeftovers() const;
     // Renames a damaged file to NAME.corrupt-<time>; false when it could not.
     bool keepAside(const QString &path) const;
     void scheduleUpdate();
     bool writeFiles(const QByteArray &json);
-    void writeFailed();
+    void writeFailed(int error);
     void scheduleRetry(int delayMs);
+    void mergePending();
+    void flushAtQuit(const QDeadlineTimer &deadline);
 
     QString m_name;
     QJsonObject m_map;
@@ -95,6 +108,9 @@ private:
     int m_retryDelayMs{0};
     QTimer *m_retryTimer{nullptr};
     bool m_readOnly{false}; // damaged files could not be moved aside: never overwrite them
+    bool m_quitting{false}; // the quit's own retries say nothing until the end
+    bool m_pendingMerged{false}; // pendingPath() is in the map but not yet in the files
+    QString m_lastFailure; // why the last write failed, read right at the failing call
 };
 
 // The regular file-writing step: a new file beside the old one, flushed to

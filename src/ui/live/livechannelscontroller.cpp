@@ -4,6 +4,7 @@
 #include "ui/shell/holdertypes.h"
 
 #include "core/api/iptvapi.h"
+#include "core/api/localeapi.h"
 #include "core/util/logging.h"
 
 #include <algorithm>
@@ -340,7 +341,7 @@ void LiveChannelsController::onOpened(bool ok, const QString &error)
         return;
     }
     qCDebug(lcUi).noquote() << QStringLiteral("Channel Selection Error: ")
-            + redactSecrets(error.isEmpty() ? QStringLiteral("Open Failed") : error);
+            + redactForLog(error.isEmpty() ? QStringLiteral("Open Failed") : error);
     failSwitch();
 }
 

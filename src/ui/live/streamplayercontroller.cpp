@@ -1,5 +1,6 @@
 #include "streamplayercontroller.h"
 
+#include "core/api/localeapi.h"
 #include "core/util/logging.h"
 
 #include <algorithm>
@@ -168,7 +169,7 @@ void StreamPlayerController::begin()
         m_listeners << connect(player, &MpvPlayer::errorOccurred, this, [this](const QString &text) {
             if (text.isEmpty())
                 return;
-            qCDebug(lcUi).noquote() << QStringLiteral("Stream Error: ") + redactSecrets(text);
+            qCDebug(lcUi).noquote() << QStringLiteral("Stream Error: ") + redactForLog(text);
             stopWaiting();
             setStatus(Failed);
         });

@@ -1,5 +1,7 @@
 #include "ui/playback/fullvideocontroller.h"
 
+#include "core/api/localeapi.h"
+#include "core/api/urltext.h"
 #include "core/util/logging.h"
 #include "player/mpvplayer.h"
 #include "player/wakelock.h"
@@ -241,7 +243,7 @@ void FullVideoController::setStatus(StreamStatus status)
     m_status = status;
     if (status == Failed && m_replay) {
         // The address carries the password: only its redacted form is written.
-        qCWarning(lcUi).noquote() << "Replay Not Available: " + redactSecrets(m_address);
+        qCWarning(lcUi).noquote() << "Replay Not Available: " + redactForLog(m_address, credentialsInAddress(m_address));
     }
     Q_EMIT statusChanged();
 }

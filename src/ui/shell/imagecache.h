@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
+
 class QQmlEngine;
 
 namespace orvane {
@@ -25,14 +27,29 @@ public:
 
     [[nodiscard]] QString directory() const { return m_directory; }
 
+    // Limits of the managers created after the call (tests shorten them).
+    void setPictureTimeLimit(std::chrono::milliseconds limit) { m_pictureTimeLimit = limit; }
+    void setSlowAfter(std::chrono::milliseconds after) { m_slowAfter = after; }
+
     static constexpr qint64 kDefaultMaximumBytes = 256LL * 1024 * 1024;
     // A picture is abandoned once its announced or received size passes this:
     // an endless body would otherwise grow the loader's buffer without limit.
     static constexpr qint64 kMaximumPictureBytes = 16LL * 1024 * 1024;
+    // A picture still arriving this long after its first byte is abandoned: a
+    // trickling server would otherwise hold a connection for ever.
+    static constexpr std::chrono::milliseconds kPictureTimeLimit{30000};
+    // A picture arriving for longer than this is slow. Slow pictures keep at
+    // most kSlowSlots of a host's six connections (Qt's HTTP/1.1 limit) while
+    // other pictures of that host wait: the youngest beyond that are abandoned,
+    // so a page of posters is not held up by a few that trickle.
+    static constexpr std::chrono::milliseconds kSlowAfter{5000};
+    static constexpr int kSlowSlots = 3;
 
 private:
     QString m_directory;
     qint64 m_maximumBytes;
+    std::chrono::milliseconds m_pictureTimeLimit{kPictureTimeLimit};
+    std::chrono::milliseconds m_slowAfter{kSlowAfter};
 };
 
 // Installs a factory on engine and the picture door below; the engine owns

@@ -1,5 +1,6 @@
 #include "core/api/authapi.h"
 #include "core/api/httpclient.h"
+#include "core/api/urltext.h"
 #include "core/store/keyvaluestore.h"
 #include "core/util/appsettings.h"
 #include "helpers/fixedserver.h"
@@ -97,16 +98,48 @@ private Q_SLOTS:
         QVERIFY(m_sim->requests().value(1).startsWith(QLatin1String("/player_api.php?username=my+user&")));
     }
 
-    void addressIsUsedUnchanged()
+    // One form per server whatever the viewer typed: the stored address gets
+    // the stream paths appended with their own "/", so a trailing or doubled
+    // slash would put "//" into every stream and archive address.
+    void serverAddressIsNormalised_data()
     {
-        // A trailing "/" stays on the stored address; the request itself goes out
-        // with the doubled "/" folded by Qt's HTTP client.
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("as it should be") << "http://h.tv" << "http://h.tv";
+        QTest::newRow("trailing slash") << "http://h.tv/" << "http://h.tv";
+        QTest::newRow("doubled slash") << "http://h.tv//" << "http://h.tv";
+        QTest::newRow("port") << "https://h.tv:8443///" << "https://h.tv:8443";
+        QTest::newRow("path prefix") << "http://h.tv//iptv//tv/" << "http://h.tv/iptv/tv";
+        QTest::newRow("query kept") << "http://h.tv/a//b/?x=//y" << "http://h.tv/a/b?x=//y";
+        QTest::newRow("no scheme") << "h.tv//a/" << "h.tv/a";
+    }
+    void serverAddressIsNormalised()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QCOMPARE(normalisedServerAddress(typed), stored);
+        QCOMPARE(normalisedServerAddress(stored), stored);
+    }
+
+    void signInStoresTheNormalisedAddress_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("trailing slash") << "/";
+        QTest::newRow("doubled slash") << "//";
+    }
+    void signInStoresTheNormalisedAddress()
+    {
+        QFETCH(QString, suffix);
         AuthApi api;
         const auto user = QCoro::waitFor(api.registerUser(QStringLiteral("demo"), kPassword,
-                                                          base() + QLatin1Char('/'), QString()));
+                                                          base() + suffix, QString()));
         QVERIFY(user);
-        QCOMPARE(user->serverInfo->serverUrl, base() + QLatin1Char('/'));
-        QVERIFY(m_sim->requests().value(0).endsWith(QLatin1String("/player_api.php?username=demo&password=") + kPassword));
+        QCOMPARE(user->serverInfo->serverUrl, base());
+        QCOMPARE(m_sim->requests().value(0), QLatin1String("/player_api.php?username=demo&password=") + kPassword);
+        KeyValueStore::closeAll();
+        const auto stored = LocaleApi().getUser();
+        QVERIFY(stored && stored->serverInfo);
+        QCOMPARE(stored->serverInfo->serverUrl, base());
     }
 
     void refusedCredentialsAreAFailedSignIn()

@@ -109,6 +109,61 @@ private Q_SLOTS:
         QVERIFY(KeyValueStore::open(QStringLiteral("favorites"))->contains(QStringLiteral("demo_live")));
     }
 
+    // Accounts stored before sign-in normalised the address still read, with
+    // the address normalised and every other field as stored.
+    void storedAddressIsNormalisedOnRead()
+    {
+        UserModel user = sampleUser();
+        user.serverInfo->serverUrl = QStringLiteral("http://h:8080//");
+        KeyValueStore::open()->write(QStringLiteral("user"), user.toJson());
+        KeyValueStore::closeAll();
+        const auto read = LocaleApi().getUser();
+        QVERIFY(read && read->serverInfo);
+        QCOMPARE(read->serverInfo->serverUrl, QStringLiteral("http://h:8080"));
+        UserModel expected = user;
+        expected.serverInfo->serverUrl = QStringLiteral("http://h:8080");
+        QVERIFY(*read == expected);
+    }
+
+    // A log line that may quote an address loses the stored account's user
+    // name and password by value, whatever shape the address around them has
+    // (the address pattern then also hides a path prefix's folders).
+    void logLinesLoseTheStoredCredentials_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("server with trailing slash")
+            << "demo" << "S3cretPW"
+            << "Replay Not Available: http://h.tv//timeshift/demo/S3cretPW/30/2026-01-05:20-00/7.ts"
+            << "Replay Not Available: http://h.tv//timeshift/***/***/30/2026-01-05:20-00/7.ts";
+        QTest::newRow("doubled slashes")
+            << "demo" << "S3cretPW" << "Stream Error: Failed to open http://h.tv//demo//S3cretPW/7."
+            << "Stream Error: Failed to open http://h.tv//***//***/7.";
+        QTest::newRow("path prefix")
+            << "demo" << "S3cretPW" << "http://h.tv/tv/movie/demo/S3cretPW/7.mkv: 403"
+            << "http://h.tv/***/***/***/***/7.mkv: 403";
+        QTest::newRow("encoded password")
+            << "demo" << "p@ss w/rd#1" << "Open Failed http://h.tv/a/b/demo/p@ss%20w%2Frd%231/7.ts"
+            << "Open Failed http://h.tv/***/***/***/***/7.ts";
+        QTest::newRow("user name is a common word")
+            << "live" << "pw-42" << "live stream http://h.tv/p/live/live/pw-42/7.ts failed"
+            << "*** stream http://h.tv/***/***/***/***/7.ts failed";
+    }
+    void logLinesLoseTheStoredCredentials()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        UserModel account = sampleUser();
+        account.userInfo->username = user;
+        account.userInfo->password = password;
+        QVERIFY(LocaleApi().saveUser(account));
+        QCOMPARE(orvane::redactForLog(line), expected);
+    }
+
     void missingStoreFailsWithOneLine()
     {
         LogCapture log;

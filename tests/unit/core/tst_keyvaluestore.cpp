@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -62,6 +64,29 @@ bool canMount()
     static const bool own = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
                             && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     return own;
+}
+
+int g_failWith = 0; // errno of every container write while not 0
+
+bool failingWriter(const QString &path, const QByteArray &data)
+{
+    if (g_failWith != 0) {
+        errno = g_failWith;
+        return false;
+    }
+    return orvane::writeFileAtomically(path, data);
+}
+
+QStringList &storeLog()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void keepStoreLog(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && qstrcmp(context.category, "orvane.store") == 0)
+        storeLog().append(message);
 }
 
 QByteArray readRaw(const QString &path)
@@ -350,6 +375,87 @@ private Q_SLOTS:
         QVERIFY(!store->hasPendingUpdate());
         QCOMPARE(readRaw(store->filePath()), QByteArray(R"({"user":"new"})"));
         QCOMPARE(readRaw(store->backupPath()), QByteArray(R"({"user":"new"})"));
+    }
+
+    // A write that still fails when the program quits keeps the change beside
+    // the container, says why, and the next start writes it in.
+    void failedWriteAtQuitIsKeptAside_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::newRow("full disk") << int(ENOSPC);
+        QTest::newRow("read-only file system") << int(EROFS);
+        QTest::newRow("input/output error") << int(EIO);
+    }
+    void failedWriteAtQuitIsKeptAside()
+    {
+        QFETCH(int, error);
+        auto restore = qScopeGuard([] {
+            g_failWith = 0;
+            KeyValueStore::setFileWriterForTesting(nullptr);
+            qInstallMessageHandler(nullptr);
+        });
+        KeyValueStore::setFileWriterForTesting(&failingWriter);
+        auto *store = KeyValueStore::open();
+        store->write(QStringLiteral("user"), QStringLiteral("old"));
+        store->write(QStringLiteral("gone"), 1);
+        QVERIFY(store->flush());
+        const QString file = store->filePath();
+        const QString pending = store->pendingPath();
+
+        g_failWith = error;
+        store->write(QStringLiteral("user"), QStringLiteral("new"));
+        store->remove(QStringLiteral("gone"));
+        storeLog().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("orvane.store.warning=true"));
+        qInstallMessageHandler(&keepStoreLog);
+        KeyValueStore::closeAllAtQuit(std::chrono::milliseconds(200));
+        qInstallMessageHandler(nullptr);
+
+        QCOMPARE(readRaw(file), QByteArray(R"({"gone":1,"user":"old"})"));
+        QCOMPARE(readRaw(pending), QByteArray(R"({"user":"new"})"));
+        const auto perms = QFile::permissions(pending) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(perms, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QString cause = QString::fromLocal8Bit(strerror(error));
+        const QStringList quitLines = storeLog().filter(QStringLiteral("at quit"));
+        QCOMPARE(quitLines.size(), 1);
+        QVERIFY2(quitLines.first().contains(cause), qPrintable(quitLines.first()));
+        QVERIFY2(quitLines.first().contains(QStringLiteral("default.json.pending")), qPrintable(quitLines.first()));
+
+        // The next start.
+        g_failWith = 0;
+        store = KeyValueStore::open();
+        QCOMPARE(store->read(QStringLiteral("user")).toString(), QStringLiteral("new"));
+        QVERIFY(!store->contains(QStringLiteral("gone")));
+        QVERIFY(!QFile::exists(pending));
+        QCOMPARE(readRaw(file), QByteArray(R"({"user":"new"})"));
+        QCOMPARE(readRaw(store->backupPath()), QByteArray(R"({"user":"new"})"));
+    }
+
+    // While the files still cannot be written, the side file stays: nothing
+    // is lost to a second failing start.
+    void pendingChangeStaysUntilWritten()
+    {
+        auto restore = qScopeGuard([] {
+            g_failWith = 0;
+            KeyValueStore::setFileWriterForTesting(nullptr);
+        });
+        KeyValueStore::setFileWriterForTesting(&failingWriter);
+        auto *store = KeyValueStore::open();
+        store->write(QStringLiteral("user"), QStringLiteral("old"));
+        QVERIFY(store->flush());
+        g_failWith = ENOSPC;
+        store->write(QStringLiteral("user"), QStringLiteral("new"));
+        const QString pending = store->pendingPath();
+        KeyValueStore::closeAllAtQuit(std::chrono::milliseconds(0));
+        QVERIFY(QFile::exists(pending));
+
+        store = KeyValueStore::open();
+        QCOMPARE(store->read(QStringLiteral("user")).toString(), QStringLiteral("new"));
+        QVERIFY(QFile::exists(pending));
+        g_failWith = 0;
+        QVERIFY(store->flush());
+        QVERIFY(!QFile::exists(pending));
+        QCOMPARE(readRaw(store->filePath()), QByteArray(R"({"user":"new"})"));
     }
 
     void filesAreReadableByTheUserAlone()

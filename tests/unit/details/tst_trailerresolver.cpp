@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/types.h>
 
@@ -24,6 +26,20 @@ const QString kStandIn = QStringLiteral(ORVANE_SOURCE_DIR "/tests/unit/details/t
 bool processExists(qint64 pid)
 {
     return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+}
+
+// Ended: no such process, or a zombie nobody reaps (PID 1 of a container may
+// not); either way it runs nothing any more.
+bool processGone(qint64 pid)
+{
+    if (::kill(pid_t(pid), 0) != 0)
+        return errno == ESRCH;
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) == "Z";
 }
 } // namespace
 
@@ -218,6 +234,41 @@ private Q_SLOTS:
         QTRY_VERIFY(!processExists(pid));
         QCoreApplication::processEvents(); // a queued report would arrive now
         QCOMPARE(resolved.count() + failed.count(), 0);
+    }
+
+    // What the resolver started ends with it, at the time limit as on close:
+    // nothing it left behind keeps running or holds its output.
+    void childrenOfTheResolverEndWithIt_data()
+    {
+        QTest::addColumn<bool>("atTimeLimit");
+        QTest::newRow("time limit") << true;
+        QTest::newRow("close") << false;
+    }
+    void childrenOfTheResolverEndWithIt()
+    {
+        QFETCH(bool, atTimeLimit);
+        QTemporaryDir dir;
+        const QString pidFile = dir.filePath(u"pids"_s);
+        qputenv("TRAILER_STANDIN_PIDS", pidFile.toUtf8());
+        auto unset = qScopeGuard([] { qunsetenv("TRAILER_STANDIN_PIDS"); });
+        TrailerResolver resolver(kStandIn);
+        resolver.setTimeLimit(atTimeLimit ? std::chrono::milliseconds(1500) : std::chrono::minutes(1));
+        QSignalSpy failed(&resolver, &TrailerResolver::failed);
+        resolver.resolve(u"grandchild0"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, 10000);
+        QFile file(pidFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bool ok = false;
+        const qint64 grandchild = file.readAll().trimmed().toLongLong(&ok);
+        QVERIFY(ok && grandchild > 0);
+        QVERIFY(processExists(grandchild));
+        if (atTimeLimit) {
+            QVERIFY(failed.wait(10000));
+        } else {
+            resolver.close();
+            QCOMPARE(failed.count(), 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(grandchild), 5000);
     }
 
     void destroyingEndsTheChild()

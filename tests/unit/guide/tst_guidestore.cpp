@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 using orvane::Guide;
 using orvane::GuideBuilder;
 
@@ -139,6 +141,56 @@ private Q_SLOTS:
         QVERIFY(Guide::fromBlock(sampleBlock(999, 77))->save(path));
         QCOMPARE(loaded->fetchedAt(), 123456);
         QCOMPARE(Guide::load(path)->fetchedAt(), 999);
+    }
+
+    // The cache names the account's channels: the user's alone, also when an
+    // older cache file was readable by others.
+    void cacheIsTheUsersAlone_data()
+    {
+        QTest::addColumn<bool>("olderCacheOpen");
+        QTest::newRow("new cache") << false;
+        QTest::newRow("over an open cache") << true;
+    }
+    void cacheIsTheUsersAlone()
+    {
+        QFETCH(bool, olderCacheOpen);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("guide.cache"));
+        if (olderCacheOpen) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            QVERIFY(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                       | QFileDevice::ReadOther));
+        }
+        const mode_t umaskBefore = ::umask(0022);
+        const bool saved = Guide::fromBlock(sampleBlock(1, 2))->save(path);
+        ::umask(umaskBefore);
+        QVERIFY(saved);
+        struct stat info{};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0600));
+    }
+
+    // The temporary file of a save cut off by a crash goes at the next start,
+    // when the cache is read; the cache itself stays.
+    void leftoversOfAnInterruptedSaveGo()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("guide.cache"));
+        QVERIFY(Guide::fromBlock(sampleBlock(5, 2))->save(path));
+        const QString leftover = dir.filePath(QStringLiteral("guide.cache.Ab12Cd"));
+        QFile partial(leftover);
+        QVERIFY(partial.open(QIODevice::WriteOnly));
+        QVERIFY(partial.write("ORVGUIDE half") > 0);
+        partial.close();
+        const QString other = dir.filePath(QStringLiteral("guide.cacheX"));
+        QVERIFY(QFile(other).open(QIODevice::WriteOnly));
+        const auto loaded = Guide::load(path);
+        QVERIFY(loaded);
+        QCOMPARE(loaded->fetchedAt(), 5);
+        QVERIFY(!QFile::exists(leftover));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(QFile::exists(other));
     }
 
     // A damaged cache reads as none (or, for a text, as empty), never out of bounds.

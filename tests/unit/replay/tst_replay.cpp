@@ -243,9 +243,19 @@ private Q_SLOTS:
         QCOMPARE(request.secondsBehindLive(-startFromNow + 5, now), 0);
     }
 
-    // The password of an archive address never reaches a log line.
+    // The password of an archive address never reaches a log line, whatever
+    // shape the server address has.
+    void passwordHidden_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("plain") << u"http://p.tv"_s;
+        QTest::newRow("trailing slash") << u"http://p.tv/"_s;
+        QTest::newRow("doubled slashes") << u"http://p.tv//"_s;
+        QTest::newRow("path prefix") << u"http://p.tv/tv/x"_s;
+    }
     void passwordHidden()
     {
+        QFETCH(QString, server);
         const QDateTime now = utc("2024-04-10T12:00:00Z");
         GuideProgramme programme;
         programme.title = u"News"_s;
@@ -253,10 +263,13 @@ private Q_SLOTS:
         programme.stop = now.addSecs(-1800);
         const ReplayRequest request = replayRequestFor(
             programme, channel("{'stream_id':104,'tv_archive':1,'tv_archive_duration':3}"),
-            account(u"http://p.tv"_s, u"UTC"_s), now);
+            account(server, u"UTC"_s), now);
         QVERIFY(request.url.contains(u"s3cret%2Fpw"_s));
-        QVERIFY(!request.addressForLog().contains(u"s3cret"_s));
-        QVERIFY(request.addressForLog().endsWith(u"/104.ts"_s));
+        const QString logged = request.addressForLog();
+        QVERIFY2(!logged.contains(u"s3cret"_s), qPrintable(logged));
+        QVERIFY2(!logged.contains(u"/demo/"_s), qPrintable(logged));
+        QVERIFY(logged.startsWith(u"http://p.tv/"_s)); // the patterns may hide a path prefix too
+        QVERIFY(logged.endsWith(u"/104.ts"_s));
         const QStringList secrets = credentialsInAddress(request.url);
         QVERIFY(secrets.contains(u"demo"_s));
         QVERIFY(secrets.contains(u"s3cret%2Fpw"_s));
