@@ -8,6 +8,7 @@
 #include "support/simulatorwindow.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "ui/app/qmlplugins.h"
@@ -205,6 +206,51 @@ private Q_SLOTS:
                                      && !live->property("busy").toBool(), 15000);
         QCOMPARE(live->property("selectedStreamId").toString(), u"104"_s);
         QVERIFY(m_ui.current()->property("fullScreen").toBool());
+    }
+
+    // A channel the full guide leaves out (102: archived, no guide id) still
+    // shows its short guide's programme on now in the list and offers "Watch
+    // From Start" once the full guide has arrived; the channels the full
+    // guide covers (101, 104) are never asked for a short guide.
+    void shortGuideFillsInAfterTheFullGuide()
+    {
+        GuideBloc *guide = m_ui.app()->guideBloc();
+        guide->start();
+        guide->refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(!guide->updating() && guide->state() == GuideBloc::GuideReady, 20000);
+        QVERIFY(guide->coveredByFullGuide(u"101"_s));
+        QVERIFY(!guide->coveredByFullGuide(u"102"_s));
+        m_ui.sim().clearRequests();
+        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        QVERIFY(waitScreen(u"WelcomeScreen"_s));
+        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/Live/LiveChannelsScreen.qml\", { categoryId: \"1\", playStreamId: \"102\" })"_s);
+        QVERIFY(waitScreen(u"LiveChannelsScreen"_s));
+        QObject *live = controller();
+        QTRY_VERIFY_WITH_TIMEOUT(live->property("player").value<QObject *>() != nullptr
+                                     && !live->property("busy").toBool(), 15000);
+        QTRY_VERIFY(m_ui.current()->property("fullScreen").toBool());
+        key(Qt::Key_Down); // shows the controls
+        QTRY_VERIFY_WITH_TIMEOUT(shown(u"fromStartButton"_s), 5000);
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!m_ui.current()->property("fullScreen").toBool());
+        const auto nowLineOf = [&](const QString &streamId) -> QQuickItem * {
+            for (QQuickItem *item : m_ui.current()->findChildren<QQuickItem *>()) {
+                if (item->objectName() == u"nowNextLines"_s && item->isVisible()
+                    && item->property("streamId").toString() == streamId)
+                    return item;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(nowLineOf(u"102"_s) && nowLineOf(u"102"_s)->property("hasNow").toBool(), 5000);
+        QTRY_VERIFY(nowLineOf(u"101"_s) && nowLineOf(u"101"_s)->property("hasNow").toBool());
+        // The panel agrees with the list.
+        QTRY_VERIFY(shown(u"guideList"_s));
+        const QStringList asked = m_ui.sim().requests().filter(u"get_short_epg"_s);
+        QVERIFY(!asked.filter(u"stream_id=102"_s).isEmpty());
+        QCOMPARE(asked.filter(u"stream_id=102"_s).size(), 1);
+        QVERIFY(asked.filter(QRegularExpression(u"stream_id=101($|&)"_s)).isEmpty());
+        QVERIFY(asked.filter(QRegularExpression(u"stream_id=104($|&)"_s)).isEmpty());
+        key(Qt::Key_Escape);
     }
 
     // Paging hands the rows on view to other channels with their blocks kept:
