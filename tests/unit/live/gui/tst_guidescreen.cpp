@@ -221,35 +221,50 @@ private Q_SLOTS:
         QVERIFY(guide->coveredByFullGuide(u"101"_s));
         QVERIFY(!guide->coveredByFullGuide(u"102"_s));
         m_ui.sim().clearRequests();
-        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
-        QVERIFY(waitScreen(u"WelcomeScreen"_s));
-        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/Live/LiveChannelsScreen.qml\", { categoryId: \"1\", playStreamId: \"102\" })"_s);
-        QVERIFY(waitScreen(u"LiveChannelsScreen"_s));
-        QObject *live = controller();
-        QTRY_VERIFY_WITH_TIMEOUT(live->property("player").value<QObject *>() != nullptr
-                                     && !live->property("busy").toBool(), 15000);
-        QTRY_VERIFY(m_ui.current()->property("fullScreen").toBool());
-        key(Qt::Key_Down); // shows the controls
-        QTRY_VERIFY_WITH_TIMEOUT(shown(u"fromStartButton"_s), 5000);
-        key(Qt::Key_Escape);
-        QTRY_VERIFY(!m_ui.current()->property("fullScreen").toBool());
-        const auto nowLineOf = [&](const QString &streamId) -> QQuickItem * {
-            for (QQuickItem *item : m_ui.current()->findChildren<QQuickItem *>()) {
-                if (item->objectName() == u"nowNextLines"_s && item->isVisible()
-                    && item->property("streamId").toString() == streamId)
-                    return item;
+        // Through the items drawn, delegates included.
+        const std::function<QQuickItem *(QQuickItem *, const QString &)> linesIn =
+            [&](QQuickItem *in, const QString &streamId) -> QQuickItem * {
+            if (in->objectName() == u"nowNextLines"_s && in->property("streamId").toString() == streamId)
+                return in;
+            for (QQuickItem *child : in->childItems()) {
+                if (!child->isVisible())
+                    continue;
+                if (QQuickItem *found = linesIn(child, streamId))
+                    return found;
             }
             return nullptr;
         };
+        const auto nowLineOf = [&](const QString &streamId) { return linesIn(m_ui.current(), streamId); };
+        // Plays the channel full screen in its category, then back to the list.
+        const auto playThenList = [&](const QString &category, const QString &streamId, bool fromStart) {
+            m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+            QVERIFY(waitScreen(u"WelcomeScreen"_s));
+            m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/Live/LiveChannelsScreen.qml\", { categoryId: \"%1\", playStreamId: \"%2\" })"_s
+                         .arg(category, streamId));
+            QVERIFY(waitScreen(u"LiveChannelsScreen"_s));
+            QObject *live = controller();
+            QTRY_VERIFY_WITH_TIMEOUT(live->property("player").value<QObject *>() != nullptr
+                                         && !live->property("busy").toBool(), 15000);
+            QTRY_VERIFY(m_ui.current()->property("fullScreen").toBool());
+            key(Qt::Key_Down); // shows the controls
+            QTRY_VERIFY_WITH_TIMEOUT(shown(u"fromStartButton"_s) != nullptr, 5000);
+            QCOMPARE(bool(shown(u"fromStartButton"_s)), fromStart);
+            key(Qt::Key_Escape);
+            QTRY_VERIFY(!m_ui.current()->property("fullScreen").toBool());
+        };
+        playThenList(u"3"_s, u"102"_s, true);
         QTRY_VERIFY_WITH_TIMEOUT(nowLineOf(u"102"_s) && nowLineOf(u"102"_s)->property("hasNow").toBool(), 5000);
-        QTRY_VERIFY(nowLineOf(u"101"_s) && nowLineOf(u"101"_s)->property("hasNow").toBool());
         // The panel agrees with the list.
         QTRY_VERIFY(shown(u"guideList"_s));
-        const QStringList asked = m_ui.sim().requests().filter(u"get_short_epg"_s);
-        QVERIFY(!asked.filter(u"stream_id=102"_s).isEmpty());
-        QCOMPARE(asked.filter(u"stream_id=102"_s).size(), 1);
-        QVERIFY(asked.filter(QRegularExpression(u"stream_id=101($|&)"_s)).isEmpty());
-        QVERIFY(asked.filter(QRegularExpression(u"stream_id=104($|&)"_s)).isEmpty());
+        m_ui.shot(u"live-list-short-guide-after-full"_s);
+        QCOMPARE(m_ui.sim().requests().filter(QRegularExpression(u"get_short_epg.*stream_id=102($|&)"_s)).size(), 1);
+
+        playThenList(u"1"_s, u"104"_s, true);
+        QTRY_VERIFY(nowLineOf(u"101"_s) && nowLineOf(u"101"_s)->property("hasNow").toBool());
+        QTRY_VERIFY(nowLineOf(u"104"_s) && nowLineOf(u"104"_s)->property("hasNow").toBool());
+        QTRY_VERIFY(shown(u"guideList"_s));
+        QTest::qWait(500); // past the rows' settling
+        QVERIFY(m_ui.sim().requests().filter(QRegularExpression(u"get_short_epg.*stream_id=10[14]($|&)"_s)).isEmpty());
         key(Qt::Key_Escape);
     }
 
