@@ -159,7 +159,9 @@ private Q_SLOTS:
         QVERIFY(visibleText(screen, u"Program Guide"_s));
         QVERIFY(visibleText(screen, u"Currently Watching"_s));
         auto *guide = screen->findChild<QQuickItem *>(u"guideList"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(guide && guide->isVisible() && guide->property("count").toInt() == 5, 5000);
+        // 101 is covered by the full guide once it has arrived (until then its
+        // short guide of 5): the panel lists what is on now with those around it.
+        QTRY_VERIFY_WITH_TIMEOUT(guide && guide->isVisible() && guide->property("count").toInt() >= 5, 5000);
         QTRY_VERIFY(visibleText(screen, u"Live"_s));
         QCOMPARE(m_ui.focusedName(), u"channelCard"_s); // the picked card, now a row of the list
         m_ui.shot(u"3-list-preview"_s);

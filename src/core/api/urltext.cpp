@@ -115,15 +115,16 @@ QStringList credentialsInAddress(const QString &address)
     // Split the text itself rather than a parsed path: a server prefix with a
     // query or a fragment still ends in "/USER/PASS/ID" as built.
     const QStringList segments = address.split(u'/');
-    if (segments.size() >= 6) { // scheme:, "", host, USER, PASS, ID at least
-        add(segments.at(segments.size() - 3));
-        add(segments.at(segments.size() - 2));
-    }
-    // Archive addresses: ".../timeshift/USER/PASS/MINUTES/START/ID".
+    // Archive addresses: ".../timeshift/USER/PASS/MINUTES/START/ID". Their
+    // minutes and start are no secret: hiding them as if they were would also
+    // hide every "30" elsewhere in the line, the port included.
     const qsizetype timeshift = segments.lastIndexOf(QStringLiteral("timeshift"));
-    if (timeshift >= 3 && timeshift + 2 < segments.size()) {
+    if (timeshift >= 3 && timeshift + 5 < segments.size()) {
         add(segments.at(timeshift + 1));
         add(segments.at(timeshift + 2));
+    } else if (segments.size() >= 6) { // scheme:, "", host, USER, PASS, ID at least
+        add(segments.at(segments.size() - 3));
+        add(segments.at(segments.size() - 2));
     }
     const QUrl url(address, QUrl::TolerantMode);
     add(url.userName(QUrl::FullyEncoded));
