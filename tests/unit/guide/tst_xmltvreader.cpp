@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
 
 using orvane::Guide;
@@ -378,6 +379,28 @@ private Q_SLOTS:
         QCOMPARE(qint64(day.front().start), plan.startUtc);
         QVERIFY(qint64(day.back().stop) >= plan.startUtc + 2 * 86400);
         QVERIFY(r.guide->text(day.front().description).contains(QStringLiteral("Édition")));
+        // Entities and character references arrive as the characters they stand for.
+        QStringList titles;
+        for (const auto &p : day)
+            titles << r.guide->text(p.title);
+        QVERIFY(titles.contains(QStringLiteral("Questions & réponses")));
+        QVERIFY(titles.contains(QStringLiteral("Séries du soir")));
+        // A Greek channel (3000013) and an Arabic one (3000005): texts outside Latin,
+        // descriptions of 100 to 600 characters, first category kept.
+        const std::pair<const char *, QChar::Script> scripts[] = {{"3000013", QChar::Script_Greek},
+                                                                  {"3000005", QChar::Script_Arabic}};
+        for (const auto &[stream, script] : scripts) {
+            const auto programmes = r.guide->programmesOf(r.guide->channelOfStream(QString::fromLatin1(stream)));
+            QVERIFY(programmes.size() > 40);
+            for (const auto &p : programmes) {
+                const QString title = r.guide->text(p.title);
+                const QString description = r.guide->text(p.description);
+                QVERIFY2(std::any_of(title.begin(), title.end(), [&](QChar c) { return c.script() == script; }),
+                         qPrintable(title));
+                QVERIFY2(description.size() >= 100 && description.size() <= 600, qPrintable(description));
+                QVERIFY(!r.guide->text(p.category).isEmpty());
+            }
+        }
     }
 };
 
