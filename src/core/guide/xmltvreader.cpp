@@ -503,35 +503,28 @@ __attribute__((target("ssse3"))) qint64 checkedBlocks(const uchar *p, qint64 n)
         kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
         kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
         kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort, kTooShort);
-    // A lead in the last three bytes that its block does not complete.
-    const __m128i lastLeads = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, char(0xef),
-                                            char(0xdf), char(0xbf));
     const __m128i below20 = _mm_set1_epi8(0x1f);
     const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
     __m128i previous = _mm_setzero_si128();
-    __m128i incomplete = _mm_setzero_si128();
     qint64 i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
         const __m128i layout = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(in, tab), _mm_cmpeq_epi8(in, lf)),
                                             _mm_cmpeq_epi8(in, cr));
-        __m128i error = _mm_andnot_si128(layout, _mm_cmpeq_epi8(_mm_min_epu8(in, below20), in));
-        if (_mm_movemask_epi8(in) == 0) {
-            error = _mm_or_si128(error, incomplete);
-        } else {
-            const __m128i prev1 = _mm_alignr_epi8(in, previous, 15);
-            const __m128i special = _mm_and_si128(
-                _mm_and_si128(_mm_shuffle_epi8(byte1High, highNibbles(prev1)),
-                              _mm_shuffle_epi8(byte1Low, _mm_and_si128(prev1, _mm_set1_epi8(0x0f)))),
-                _mm_shuffle_epi8(byte2High, highNibbles(in)));
-            const __m128i third = _mm_subs_epu8(_mm_alignr_epi8(in, previous, 14), _mm_set1_epi8(char(0xe0 - 0x80)));
-            const __m128i fourth = _mm_subs_epu8(_mm_alignr_epi8(in, previous, 13), _mm_set1_epi8(char(0xf0 - 0x80)));
-            const __m128i must23 = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(char(0x80)));
-            error = _mm_or_si128(error, _mm_xor_si128(must23, special));
-        }
+        const __m128i control = _mm_andnot_si128(layout, _mm_cmpeq_epi8(_mm_min_epu8(in, below20), in));
+        // No branch for ASCII blocks: in text that changes script every few
+        // words it would be mispredicted, and pairs of ASCII bytes flag nothing.
+        const __m128i prev1 = _mm_alignr_epi8(in, previous, 15);
+        const __m128i special = _mm_and_si128(
+            _mm_and_si128(_mm_shuffle_epi8(byte1High, highNibbles(prev1)),
+                          _mm_shuffle_epi8(byte1Low, _mm_and_si128(prev1, _mm_set1_epi8(0x0f)))),
+            _mm_shuffle_epi8(byte2High, highNibbles(in)));
+        const __m128i third = _mm_subs_epu8(_mm_alignr_epi8(in, previous, 14), _mm_set1_epi8(char(0xe0 - 0x80)));
+        const __m128i fourth = _mm_subs_epu8(_mm_alignr_epi8(in, previous, 13), _mm_set1_epi8(char(0xf0 - 0x80)));
+        const __m128i must23 = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(char(0x80)));
+        const __m128i error = _mm_or_si128(control, _mm_xor_si128(must23, special));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(error, _mm_setzero_si128())) != 0xffff)
             break;
-        incomplete = _mm_subs_epu8(in, lastLeads);
         previous = in;
     }
     return i;
