@@ -269,6 +269,34 @@ private Q_SLOTS:
         QVERIFY(!r.problem.contains(QStringLiteral("root:")));
     }
 
+    // Each kind of fault, at each of 32 places in turn (every place in a block
+    // of 16 bytes, twice), between valid sequences of 2, 3 and 4 bytes: the
+    // damaged programme alone is lost, its neighbours keep every character.
+    void utf8FaultsAtEveryPlace()
+    {
+        const QByteArray faults[] = {"\xff", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+                                     "\xf8\x88\x80\x80\x80", "\xc3", "\xe2\x82", "\xf0\x9f\x93", "\x80\x80", "\x01",
+                                     "\x0b"};
+        const QByteArray mixed = "\xce\xb1\xe2\x82\xac\xf0\x9f\x93\xba\xd8\xb3 \xc3\xa9t\xc3\xa9";
+        const QString mixedText = QString::fromUtf8(mixed);
+        for (const QByteArray &fault : faults) {
+            for (int shift = 0; shift < 32; ++shift) {
+                const QByteArray before = QByteArray(shift, 'x') + mixed;
+                const QByteArray body =
+                    tv(programme("news", "20260701120000 +0000", "20260701130000 +0000", before)
+                       + programme("news", "20260701130000 +0000", "20260701140000 +0000",
+                                   QByteArray(shift, 'y') + fault + mixed)
+                       + programme("news", "20260701140000 +0000", "20260701150000 +0000", mixed + mixed));
+                const Read r = readGuide(body);
+                const QByteArray where = fault.toHex() + " after " + QByteArray::number(shift);
+                QVERIFY2(r.outcome == Outcome::Complete, where.constData());
+                QCOMPARE(listing(r.guide, QStringLiteral("news")),
+                         (QStringList{QString(shift, QLatin1Char('x')) + mixedText + QStringLiteral(" 12:00-13:00"),
+                                      mixedText + mixedText + QStringLiteral(" 14:00-15:00")}));
+            }
+        }
+    }
+
     // Only the catalogue's channels are kept; a programme of another channel is skipped.
     void catalogueChannelsOnly()
     {
