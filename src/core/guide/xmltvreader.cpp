@@ -515,14 +515,14 @@ __attribute__((target("ssse3"))) qint64 checkedBlocks(const uchar *p, qint64 n)
         // No branch for ASCII blocks: in text that changes script every few
         // words it would be mispredicted, and pairs of ASCII bytes flag nothing.
         const __m128i prev1 = _mm_alignr_epi8(in, previous, 15);
-        const __m128i special = _mm_and_si128(
+        const __m128i pairFaults = _mm_and_si128(
             _mm_and_si128(_mm_shuffle_epi8(byte1High, highNibbles(prev1)),
                           _mm_shuffle_epi8(byte1Low, _mm_and_si128(prev1, _mm_set1_epi8(0x0f)))),
             _mm_shuffle_epi8(byte2High, highNibbles(in)));
         const __m128i third = _mm_subs_epu8(_mm_alignr_epi8(in, previous, 14), _mm_set1_epi8(char(0xe0 - 0x80)));
         const __m128i fourth = _mm_subs_epu8(_mm_alignr_epi8(in, previous, 13), _mm_set1_epi8(char(0xf0 - 0x80)));
         const __m128i must23 = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(char(0x80)));
-        const __m128i error = _mm_or_si128(control, _mm_xor_si128(must23, special));
+        const __m128i error = _mm_or_si128(control, _mm_xor_si128(must23, pairFaults));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(error, _mm_setzero_si128())) != 0xffff)
             break;
         previous = in;
