@@ -2,7 +2,8 @@
 
 // The simulator's programme guide (xmltv.php): XMLTV written as text for a list of
 // channel ids, deterministic for a given start, so benchmarks and tests read the same
-// guide every time. A week for 2,000 channels is about 360,000 programmes and 130 MB.
+// guide every time. A week for 2,000 channels is 354,600 programmes and 287 MB: what
+// providers send, descriptions, credits, icons and episode numbers included.
 
 #include <QByteArray>
 #include <QStringList>
@@ -17,10 +18,15 @@ struct GuidePlan
 };
 
 // The XMLTV document: one <channel> per id, then each channel's programmes back to
-// back from startUtc for the given days. Titles and descriptions carry accented
-// letters and escaped markup characters; times carry offsets of +0000, +0100 or
-// -0500 by channel, except every 50th channel whose times have none (the provider's
-// time zone applies).
+// back from startUtc for the given days. Three channels in five are French (accented
+// Latin), one Greek, one Arabic (channel % 5 == 2 and 4). Each programme has a title,
+// a description of 100 to 600 characters (half of them one of a kind, starting with the
+// day and hour, "Édition du " in French; the others repeat their show's), one or two
+// categories and an icon; every third is an episode with a sub-title and xmltv_ns and
+// onscreen episode numbers; some have credits and a rating. Texts carry predefined
+// entities (&amp; &lt; &gt;) and numeric character references (&#233;). Times carry
+// offsets of +0000, +0100 or -0500 by channel, except every 50th channel whose times
+// have none (the provider's time zone applies).
 QByteArray xmltvGuide(const GuidePlan &plan);
 
 // The ids a generated guide of CHANNELS channels uses, matched to the generated

@@ -12,6 +12,11 @@
 #include <deque>
 #include <string>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ORVANE_XMLTV_BLOCKS 1
+#endif
+
 namespace orvane {
 
 namespace {
@@ -454,6 +459,107 @@ qint64 asciiRun(const uchar *p, qint64 n)
     return i;
 }
 
+#ifdef ORVANE_XMLTV_BLOCKS
+
+// Greek, Arabic and accented Latin guides have a byte outside ASCII every few
+// bytes: checked one sequence at a time, that cost a sixth of the reading.
+// These check 16 bytes at a time with table lookups on nibbles (the method of
+// Keiser and Lemire): each byte against the one to three before it.
+constexpr char kTooShort = 1 << 0;     // a lead not followed by a continuation
+constexpr char kTooLong = 1 << 1;      // a continuation after ASCII
+constexpr char kOverlong3 = 1 << 2;
+constexpr char kTooLarge = 1 << 3;     // above U+10FFFF
+constexpr char kSurrogate = 1 << 4;
+constexpr char kOverlong2 = 1 << 5;
+constexpr char kTooLarge1000 = 1 << 6;
+constexpr char kOverlong4 = 1 << 6;
+constexpr char kTwoConts = char(1 << 7); // unless a three or four byte lead asks for it
+constexpr char kCarry = kTooShort | kTooLong | kTwoConts;
+
+__attribute__((target("ssse3"))) inline __m128i highNibbles(__m128i v)
+{
+    return _mm_and_si128(_mm_srli_epi16(v, 4), _mm_set1_epi8(0x0f));
+}
+
+// How many bytes from p, in whole blocks of 16, hold nothing that is not UTF-8
+// or is a control character XML forbids; the last sequence in them may go on
+// after them. p starts a sequence.
+__attribute__((target("ssse3"))) qint64 checkedBlocks(const uchar *p, qint64 n)
+{
+    const __m128i byte1High = _mm_setr_epi8(
+        kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts, kTwoConts,
+        kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
+        kTooShort | kTooLarge | kTooLarge1000 | kOverlong4);
+    const __m128i byte1Low = _mm_setr_epi8(
+        kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry, kCarry | kTooLarge,
+        kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000 | kSurrogate, kCarry | kTooLarge | kTooLarge1000,
+        kCarry | kTooLarge | kTooLarge1000);
+    const __m128i byte2High = _mm_setr_epi8(
+        kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+        kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
+        kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
+        kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+        kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort, kTooShort);
+    const __m128i below20 = _mm_set1_epi8(0x1f);
+    const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    __m128i previous = _mm_setzero_si128();
+    qint64 i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i layout = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(in, tab), _mm_cmpeq_epi8(in, lf)),
+                                            _mm_cmpeq_epi8(in, cr));
+        const __m128i control = _mm_andnot_si128(layout, _mm_cmpeq_epi8(_mm_min_epu8(in, below20), in));
+        // No branch for ASCII blocks: in text that changes script every few
+        // words it would be mispredicted, and pairs of ASCII bytes flag nothing.
+        const __m128i prev1 = _mm_alignr_epi8(in, previous, 15);
+        const __m128i pairFaults = _mm_and_si128(
+            _mm_and_si128(_mm_shuffle_epi8(byte1High, highNibbles(prev1)),
+                          _mm_shuffle_epi8(byte1Low, _mm_and_si128(prev1, _mm_set1_epi8(0x0f)))),
+            _mm_shuffle_epi8(byte2High, highNibbles(in)));
+        const __m128i third = _mm_subs_epu8(_mm_alignr_epi8(in, previous, 14), _mm_set1_epi8(char(0xe0 - 0x80)));
+        const __m128i fourth = _mm_subs_epu8(_mm_alignr_epi8(in, previous, 13), _mm_set1_epi8(char(0xf0 - 0x80)));
+        const __m128i must23 = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(char(0x80)));
+        const __m128i error = _mm_or_si128(control, _mm_xor_si128(must23, pairFaults));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(error, _mm_setzero_si128())) != 0xffff)
+            break;
+        previous = in;
+    }
+    return i;
+}
+
+#endif
+
+// Where the sequence that may run across position at begins: at, or the lead
+// of up to three bytes before it.
+qint64 sequenceStartBefore(const uchar *p, qint64 at)
+{
+    for (qint64 k = 1; k <= 3 && at - k >= 0; ++k) {
+        const uchar c = p[at - k];
+        if (c >= 0xc0)
+            return at - k;
+        if (c < 0x80)
+            break;
+    }
+    return at;
+}
+
+// How many bytes from p are known to be whole, allowed UTF-8 sequences
+// without looking at them one by one.
+qint64 knownGood(const uchar *p, qint64 n)
+{
+#ifdef ORVANE_XMLTV_BLOCKS
+    static const bool blocks = __builtin_cpu_supports("ssse3");
+    if (blocks)
+        return sequenceStartBefore(p, checkedBlocks(p, n));
+#endif
+    Q_UNUSED(p);
+    Q_UNUSED(n);
+    return 0;
+}
+
 } // namespace
 
 bool XmltvReader::decideEncoding(bool last)
@@ -562,7 +668,7 @@ bool XmltvReader::parseUtf8(const char *data, qint64 size)
     const auto *p = reinterpret_cast<const uchar *>(data);
     QByteArray clean; // made only once a byte has to be replaced
     qint64 copiedUpTo = 0;
-    qint64 i = 0;
+    qint64 i = knownGood(p, size);
     qint64 end = size;
     while (i < size) {
         i += asciiRun(p + i, size - i);

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
 
 using orvane::Guide;
@@ -268,6 +269,34 @@ private Q_SLOTS:
         QVERIFY(!r.problem.contains(QStringLiteral("root:")));
     }
 
+    // Each kind of fault, at each of 32 places in turn (every place in a block
+    // of 16 bytes, twice), between valid sequences of 2, 3 and 4 bytes: the
+    // damaged programme alone is lost, its neighbours keep every character.
+    void utf8FaultsAtEveryPlace()
+    {
+        const QByteArray faults[] = {"\xff", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+                                     "\xf8\x88\x80\x80\x80", "\xc3", "\xe2\x82", "\xf0\x9f\x93", "\x80\x80", "\x01",
+                                     "\x0b"};
+        const QByteArray mixed = "\xce\xb1\xe2\x82\xac\xf0\x9f\x93\xba\xd8\xb3 \xc3\xa9t\xc3\xa9";
+        const QString mixedText = QString::fromUtf8(mixed);
+        for (const QByteArray &fault : faults) {
+            for (int shift = 0; shift < 32; ++shift) {
+                const QByteArray before = QByteArray(shift, 'x') + mixed;
+                const QByteArray body =
+                    tv(programme("news", "20260701120000 +0000", "20260701130000 +0000", before)
+                       + programme("news", "20260701130000 +0000", "20260701140000 +0000",
+                                   QByteArray(shift, 'y') + fault + mixed)
+                       + programme("news", "20260701140000 +0000", "20260701150000 +0000", mixed + mixed));
+                const Read r = readGuide(body);
+                const QByteArray where = fault.toHex() + " after " + QByteArray::number(shift);
+                QVERIFY2(r.outcome == Outcome::Complete, where.constData());
+                QCOMPARE(listing(r.guide, QStringLiteral("news")),
+                         (QStringList{QString(shift, QLatin1Char('x')) + mixedText + QStringLiteral(" 12:00-13:00"),
+                                      mixedText + mixedText + QStringLiteral(" 14:00-15:00")}));
+            }
+        }
+    }
+
     // Only the catalogue's channels are kept; a programme of another channel is skipped.
     void catalogueChannelsOnly()
     {
@@ -378,6 +407,28 @@ private Q_SLOTS:
         QCOMPARE(qint64(day.front().start), plan.startUtc);
         QVERIFY(qint64(day.back().stop) >= plan.startUtc + 2 * 86400);
         QVERIFY(r.guide->text(day.front().description).contains(QStringLiteral("Édition")));
+        // Entities and character references arrive as the characters they stand for.
+        QStringList titles;
+        for (const auto &p : day)
+            titles << r.guide->text(p.title);
+        QVERIFY(titles.contains(QStringLiteral("Questions & réponses")));
+        QVERIFY(titles.contains(QStringLiteral("Séries du soir")));
+        // A Greek channel (3000013) and an Arabic one (3000005): texts outside Latin,
+        // descriptions of 100 to 600 characters, first category kept.
+        const std::pair<const char *, QChar::Script> scripts[] = {{"3000013", QChar::Script_Greek},
+                                                                  {"3000005", QChar::Script_Arabic}};
+        for (const auto &[stream, script] : scripts) {
+            const auto programmes = r.guide->programmesOf(r.guide->channelOfStream(QString::fromLatin1(stream)));
+            QVERIFY(programmes.size() > 40);
+            for (const auto &p : programmes) {
+                const QString title = r.guide->text(p.title);
+                const QString description = r.guide->text(p.description);
+                QVERIFY2(std::any_of(title.begin(), title.end(), [&](QChar c) { return c.script() == script; }),
+                         qPrintable(title));
+                QVERIFY2(description.size() >= 100 && description.size() <= 600, qPrintable(description));
+                QVERIFY(!r.guide->text(p.category).isEmpty());
+            }
+        }
     }
 };
 
