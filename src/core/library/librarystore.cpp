@@ -10,8 +10,8 @@ const QString kContainer = QStringLiteral("favorites");
 // Ends no list key, so it can never be taken for one of an earlier build.
 constexpr QStringView kMigrated = u"-migrated";
 
-constexpr QStringView kLists[] = {library::kFavLives,     library::kFavMovies,    library::kFavSeries,
-                                  library::kWatchMovies,  library::kWatchSeries,  library::kWatchLives};
+constexpr QStringView kLists[] = {library::kFavLives,    library::kFavMovies,   library::kFavSeries,
+                                  library::kWatchMovies, library::kWatchSeries, library::kWatchLives};
 } // namespace
 
 LibraryStore::LibraryStore() = default;
