@@ -5,6 +5,7 @@
 #include "core/api/localeapi.h"
 #include "core/api/urltext.h"
 #include "core/guide/xmltvreader.h"
+#include "core/models/accountid.h"
 #include "core/store/keyvaluestore.h"
 #include "core/util/background.h"
 #include "core/util/logging.h"
@@ -338,14 +339,7 @@ QString GuideBloc::cachePath() const
 
 quint64 GuideBloc::accountKeyOf(const QString &server, const QString &user)
 {
-    // FNV-1a over the address and the user name.
-    quint64 h = 14695981039346656037ULL;
-    const QByteArray bytes = server.toUtf8() + '\n' + user.toUtf8();
-    for (const char c : bytes) {
-        h ^= uchar(c);
-        h *= 1099511628211ULL;
-    }
-    return h;
+    return accountHashOf(server, user);
 }
 
 QDateTime GuideBloc::updatedAt() const

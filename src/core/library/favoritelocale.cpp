@@ -3,9 +3,9 @@
 namespace orvane {
 
 namespace {
-constexpr QStringView kLives = u"-fav-lives";
-constexpr QStringView kMovies = u"-fav-movies";
-constexpr QStringView kSeries = u"-fav-series";
+constexpr QStringView kLives = library::kFavLives;
+constexpr QStringView kMovies = library::kFavMovies;
+constexpr QStringView kSeries = library::kFavSeries;
 } // namespace
 
 QList<ChannelLive> FavoriteLocale::getFavLives() const

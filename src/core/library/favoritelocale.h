@@ -10,8 +10,8 @@
 namespace orvane {
 
 // Favourites of the stored account: complete copies of the catalogue records
-// in their written form, under "<user name>-fav-lives", "-fav-movies" and
-// "-fav-series". Reads and writes go to the store's memory at once (the file
+// in their written form, under "<account id>-fav-lives", "-fav-movies" and
+// "-fav-series" (see LibraryStore). Reads and writes go to the store's memory at once (the file
 // follows on a later turn of the event loop), so each call is complete when
 // it returns and calls take effect in the order made. Nothing removes the
 // keys: favourites outlive signing out.

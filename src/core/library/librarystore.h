@@ -15,10 +15,31 @@ namespace orvane {
 
 class KeyValueStore;
 
+namespace library {
+// The lists of the personal library, by the end of their keys.
+inline constexpr QStringView kFavLives = u"-fav-lives";
+inline constexpr QStringView kFavMovies = u"-fav-movies";
+inline constexpr QStringView kFavSeries = u"-fav-series";
+inline constexpr QStringView kWatchMovies = u"-watch-movies";
+inline constexpr QStringView kWatchSeries = u"-watch-series";
+inline constexpr QStringView kWatchLives = u"-watch-live";
+} // namespace library
+
 // The per-account lists of the personal library (favourites, watch progress):
-// one text per list under "<user name><suffix>" in the "favorites" container.
-// Every call reads the stored account anew, so a sign-in with other
-// credentials addresses the new account's lists at once.
+// one text per list under "<account id><suffix>" in the "favorites" container
+// (accountIdOf: server and user name, never the password). Every call reads
+// the stored account anew, so a sign-in with other credentials addresses the
+// new account's lists at once.
+//
+// Earlier builds keyed the lists by the user name alone, so two providers that
+// both gave the viewer the same user name shared one set. Those lists are taken
+// over once per user name, by the first account with that name to use its
+// library (at the first start with this build, the account stored then: the
+// one that wrote them): each is copied to the account's key unless that is
+// already there, and "<user name>-migrated" records the account that took
+// them. Any later account with the same user name starts empty. The old keys
+// are left as they are, so nothing is lost and an earlier build still finds
+// its data.
 class LibraryStore
 {
 public:
@@ -27,9 +48,22 @@ public:
     // Uses the given container; a container that is gone makes every call fail.
     explicit LibraryStore(KeyValueStore *store);
 
-    // The stored account's user name followed directly by suffix, taken as
-    // stored. No value when no account is stored, or the account carries no
-    // user name: without one, lists of unrelated accounts would share a key.
+    // The stored account, its lists taken over from the user name keys first.
+    struct Account
+    {
+        QString id;
+        QString userName;
+        // Whether this account took the lists kept under its user name.
+        bool tookFormerLists{false};
+
+        [[nodiscard]] QString key(QStringView suffix) const { return id + suffix.toString(); }
+        // Where an earlier build keeps the list, when those lists are this account's.
+        [[nodiscard]] std::optional<QString> formerKey(QStringView suffix) const;
+    };
+    // No value when no account is stored, or the account carries no user
+    // name: without one, lists of unrelated accounts would share a key.
+    [[nodiscard]] std::optional<Account> account() const;
+    // The stored account's key for the list ending in suffix.
     [[nodiscard]] std::optional<QString> key(QStringView suffix) const;
 
     // The UTF-8 text under key, or no value when the key is absent. False

@@ -3,9 +3,9 @@
 namespace orvane {
 
 namespace {
-constexpr QStringView kMovies = u"-watch-movies";
-constexpr QStringView kSeries = u"-watch-series";
-constexpr QStringView kLives = u"-watch-live";
+constexpr QStringView kMovies = library::kWatchMovies;
+constexpr QStringView kSeries = library::kWatchSeries;
+constexpr QStringView kLives = library::kWatchLives;
 } // namespace
 
 QList<WatchingModel> WatchingLocale::getWatchingMovies() const
@@ -36,13 +36,18 @@ bool WatchingLocale::saveWatchSerie(const QList<WatchingModel> &entries)
 std::optional<WatchingLocale::Removed> WatchingLocale::deleteWatching()
 {
     // One account read for the three keys, so they all belong to the same account.
-    const auto prefix = m_store.key(u"");
-    if (!prefix)
+    const auto account = m_store.account();
+    if (!account)
         return std::nullopt;
+    QStringList keys;
+    for (QStringView suffix : {kLives, kSeries, kMovies}) {
+        keys.append(account->key(suffix));
+        if (const auto former = account->formerKey(suffix))
+            keys.append(*former);
+    }
     Removed removed;
     QString error;
-    for (QStringView suffix : {kLives, kSeries, kMovies}) {
-        const QString key = *prefix + suffix.toString();
+    for (const QString &key : std::as_const(keys)) {
         QJsonValue value;
         if (!m_store.readValue(key, value, &error) || !m_store.remove(key, &error)) {
             library::logFailure("Error Delete Watch : ", error);

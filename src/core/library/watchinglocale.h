@@ -12,7 +12,8 @@
 namespace orvane {
 
 // Watch progress of the stored account: the movie, series and live lists under
-// "<user name>-watch-movies", "-watch-series" and "-watch-live". Reads and
+// "<account id>-watch-movies", "-watch-series" and "-watch-live" (see
+// LibraryStore). Reads and
 // writes go to the store's memory at once (the file follows on a later turn
 // of the event loop), so each call is complete when it returns and calls
 // take effect in the order made.
@@ -39,8 +40,11 @@ public:
         QList<std::pair<QString, QJsonValue>> values;
     };
 
-    // Removes the account's three lists; other accounts' lists stay. Returns
-    // what it removed; nothing when no account is stored.
+    // Removes the account's three lists, with the copies an earlier build
+    // keeps under the user name when those were this account's (the viewer
+    // asked for the history to go, not for a copy to stay behind); other
+    // accounts' lists stay. Returns what it removed; nothing when no account
+    // is stored.
     std::optional<Removed> deleteWatching();
     // Puts back what deleteWatching removed, under the keys it had then.
     bool restoreWatching(const Removed &removed);

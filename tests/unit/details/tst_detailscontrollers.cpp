@@ -12,6 +12,7 @@
 #include "core/api/localeapi.h"
 #include "core/library/favoritelocale.h"
 #include "core/library/watchinglocale.h"
+#include "core/models/accountid.h"
 #include "core/models/usermodel.h"
 #include "core/state/authbloc.h"
 #include "core/state/channelsbloc.h"
@@ -35,6 +36,13 @@
 using namespace orvane;
 using namespace Qt::StringLiterals;
 
+namespace {
+// The signed-in account's stored list ending in suffix.
+QString storedList(const QString &suffix)
+{
+    return KeyValueStore::open(u"favorites"_s)->read(*accountIdOf(*LocaleApi().getUser()) + suffix).toString();
+}
+} // namespace
 
 class TestDetailsControllers : public QObject
 {
@@ -152,12 +160,12 @@ private Q_SLOTS:
         controller->toggleFavorite();
         QVERIFY(controller->isFavorite());
         QVERIFY(favourite.count() >= 1);
-        const QString stored = KeyValueStore::open(u"favorites"_s)->read(u"demo-fav-movies"_s).toString();
+        const QString stored = storedList(u"-fav-movies"_s);
         QCOMPARE(stored, u"["_s + QString::fromUtf8(record.toJsonText()) + u"]"_s);
         QCOMPARE(m_favorites->state().movies.front(), record);
         controller->toggleFavorite();
         QVERIFY(!controller->isFavorite());
-        QCOMPARE(KeyValueStore::open(u"favorites"_s)->read(u"demo-fav-movies"_s).toString(), u"[]"_s);
+        QCOMPARE(storedList(u"-fav-movies"_s), u"[]"_s);
     }
 
     void playedMovieLandsInFront()
@@ -273,7 +281,7 @@ private Q_SLOTS:
 
         controller->toggleFavorite();
         QVERIFY(controller->isFavorite());
-        QCOMPARE(KeyValueStore::open(u"favorites"_s)->read(u"demo-fav-series"_s).toString(),
+        QCOMPARE(storedList(u"-fav-series"_s),
                  u"["_s + QString::fromUtf8(record.toJsonText()) + u"]"_s);
         controller->toggleFavorite();
 

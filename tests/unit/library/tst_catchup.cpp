@@ -31,7 +31,7 @@ QJsonObject storedWatchLists()
 {
     QJsonObject out;
     for (const char *suffix : {"-watch-movies", "-watch-series", "-watch-live"}) {
-        const QString key = QStringLiteral("viewer1") + QLatin1String(suffix);
+        const QString key = listKey(QStringLiteral("viewer1"), QString::fromLatin1(suffix));
         out.insert(key, stored(key));
     }
     return out;
@@ -195,8 +195,8 @@ private Q_SLOTS:
         // writer would not produce.
         const QString live = QStringLiteral("[{\"streamId\":\"101\",\"image\":\"\",\"title\":\"News\",\"sliderValue\":5,"
                                             "\"stream\":\"http://h:8080/x\",\"durationStrm\":\"0\"}]");
-        favorites()->write(QStringLiteral("viewer1-watch-live"), live);
-        favorites()->write(QStringLiteral("other-watch-movies"), QStringLiteral("[]"));
+        favorites()->write(listKey(QStringLiteral("viewer1"), u"-watch-live"), live);
+        favorites()->write(listKey(QStringLiteral("other"), u"-watch-movies"), QStringLiteral("[]"));
         m_watching->initialData();
         const QJsonObject before = storedWatchLists();
         const WatchingState shown = m_watching->state();
@@ -217,19 +217,19 @@ private Q_SLOTS:
         QVERIFY(!m_controller->undoOffered());
         QCOMPARE(offered.count(), 2);
         QCOMPARE(storedWatchLists(), before);
-        QCOMPARE(stored(QStringLiteral("viewer1-watch-live")).toString(), live);
+        QCOMPARE(stored(listKey(QStringLiteral("viewer1"), u"-watch-live")).toString(), live);
         QCOMPARE(m_watching->state().movies, shown.movies);
         QCOMPARE(m_watching->state().series, shown.series);
         QCOMPARE(m_watching->state().lives, shown.lives);
         QCOMPARE(m_watching->moviesModel()->count(), 3);
         QCOMPARE(m_watching->seriesModel()->count(), 3);
-        QCOMPARE(stored(QStringLiteral("other-watch-movies")).toString(), QStringLiteral("[]"));
+        QCOMPARE(stored(listKey(QStringLiteral("other"), u"-watch-movies")).toString(), QStringLiteral("[]"));
         // Once only.
         QVERIFY(!m_controller->undoClear());
         QCOMPARE(m_watching->moviesModel()->count(), 3);
         // And on disk, as a restart reads it.
-        const QJsonValue movies = stored(QStringLiteral("viewer1-watch-movies"));
-        QCOMPARE(storedAfterRestart(QStringLiteral("viewer1-watch-movies")), movies);
+        const QJsonValue movies = stored(listKey(QStringLiteral("viewer1"), u"-watch-movies"));
+        QCOMPARE(storedAfterRestart(listKey(QStringLiteral("viewer1"), u"-watch-movies")), movies);
     }
 
     // The offer ends with its window, with any other change of the lists
@@ -267,7 +267,7 @@ private Q_SLOTS:
         QVERIFY(!m_watching->undoClear());
         QCOMPARE(m_watching->seriesModel()->count(), 0);
         QCOMPARE(m_watching->moviesModel()->count(), how == u"replay" ? 1 : 0);
-        QVERIFY(stored(QStringLiteral("viewer1-watch-series")).isUndefined());
+        QVERIFY(stored(listKey(QStringLiteral("viewer1"), u"-watch-series")).isUndefined());
     }
 
     // An entry stored before the account moved to another server plays from

@@ -81,7 +81,7 @@ private Q_SLOTS:
                                                  "'stream_icon':'','added':'1700000000','tv_archive':0}");
         cubit.addLive(noGuide, true);
         cubit.addLive(live(QStringLiteral("8"), QStringLiteral("Sport \\'1\\'")), true);
-        QCOMPARE(stored(QStringLiteral("viewer1-fav-lives")).toString().toUtf8(),
+        QCOMPARE(stored(listKey(QStringLiteral("viewer1"), u"-fav-lives")).toString().toUtf8(),
                  quotes("[{'num':'1','name':'Sport \\'1\\'','stream_type':'live','stream_id':'8','stream_icon':'null',"
                         "'epg_channel_id':'news.uk','added':'null','is_adult':'null','category_id':'null',"
                         "'custom_sid':'null','tv_archive':'0','direct_source':'null','tv_archive_duration':'null'}, "
@@ -93,7 +93,7 @@ private Q_SLOTS:
         cubit.addMovie(oddMovie, true);
         const auto rated = record<ChannelSerie>("{'name':'S','series_id':9,'rating':8,'rating_5based':4.0}");
         cubit.addSerie(rated, true);
-        QCOMPARE(stored(QStringLiteral("viewer1-fav-series")).toString().toUtf8(),
+        QCOMPARE(stored(listKey(QStringLiteral("viewer1"), u"-fav-series")).toString().toUtf8(),
                  quotes("[{'num':'null','name':'S','series_id':'9','cover':'null','plot':'null','rating':'8',"
                         "'rating_5based':'4.0','category_id':'null'}]"));
 
@@ -133,9 +133,9 @@ private Q_SLOTS:
         QVERIFY(cubit.isFavoriteMovie(QStringLiteral("3")));
         // Removing what is not there still saves and publishes.
         cubit.addSerie(serie(QStringLiteral("4")), false);
-        QCOMPARE(stored(QStringLiteral("viewer1-fav-series")).toString(), QStringLiteral("[]"));
+        QCOMPARE(stored(listKey(QStringLiteral("viewer1"), u"-fav-series")).toString(), QStringLiteral("[]"));
         cubit.addMovie(movie(QStringLiteral("3")), false);
-        QCOMPARE(stored(QStringLiteral("viewer1-fav-movies")).toString(), QStringLiteral("[]"));
+        QCOMPARE(stored(listKey(QStringLiteral("viewer1"), u"-fav-movies")).toString(), QStringLiteral("[]"));
         QCOMPARE(published.count(), 9);
 
         cubit.initialData();
@@ -184,7 +184,7 @@ private Q_SLOTS:
         locale.saveFavoriteLives({live(QStringLiteral("1"))});
         locale.saveFavoriteMovie({movie(QStringLiteral("1"))});
         locale.saveFavoriteSerie({serie(QStringLiteral("1"))});
-        const QString key = QStringLiteral("viewer1") + suffix;
+        const QString key = listKey(QStringLiteral("viewer1"), suffix);
         favorites()->write(key, value);
 
         FavoritesCubit cubit(&locale);
@@ -212,11 +212,11 @@ private Q_SLOTS:
         cubit.addSerie(serie(QStringLiteral("2")), true);
 
         signOut();
-        QVERIFY(favorites()->contains(QStringLiteral("viewer1-fav-series")));
+        QVERIFY(favorites()->contains(listKey(QStringLiteral("viewer1"), u"-fav-series")));
         storeAccount(QStringLiteral("viewer1"));
         cubit.initialData();
         QCOMPARE(names(cubit.state().series), QStringList{"S1"});
-        QVERIFY(stored(QStringLiteral("viewer2-fav-series")).toString().contains(QLatin1String("\"S2\"")));
+        QVERIFY(stored(listKey(QStringLiteral("viewer2"), u"-fav-series")).toString().contains(QLatin1String("\"S2\"")));
     }
 
     void withoutAnAccountMarksStayInMemoryOnly()

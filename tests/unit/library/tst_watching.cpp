@@ -51,13 +51,13 @@ private Q_SLOTS:
         QVERIFY(locale.saveWatchSerie({entry(QStringLiteral(""))}));
 
         const QString expected = QLatin1Char('[') + text(list[0]) + QStringLiteral(", ") + text(list[1]) + QLatin1Char(']');
-        QCOMPARE(stored(QStringLiteral("viewer1-watch-movies")).toString(), expected);
+        QCOMPARE(stored(listKey(QStringLiteral("viewer1"), u"-watch-movies")).toString(), expected);
         QVERIFY(expected.contains(QLatin1String("\"sliderValue\":754.0")));
-        QCOMPARE(stored(QStringLiteral("viewer1-watch-series")).toString(), QLatin1Char('[') + text(entry({})) + QLatin1Char(']'));
+        QCOMPARE(stored(listKey(QStringLiteral("viewer1"), u"-watch-series")).toString(), QLatin1Char('[') + text(entry({})) + QLatin1Char(']'));
         QCOMPARE(locale.getWatchingMovies(), list);
 
         QVERIFY(locale.saveWatchingMovie({}));
-        QCOMPARE(storedAfterRestart(QStringLiteral("viewer1-watch-movies")).toString(), QStringLiteral("[]"));
+        QCOMPARE(storedAfterRestart(listKey(QStringLiteral("viewer1"), u"-watch-movies")).toString(), QStringLiteral("[]"));
     }
 
     void unreadableListReadsEmptyWithOneLine_data()
@@ -66,18 +66,18 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("label");
 
-        const QString movies = QStringLiteral("viewer1-watch-movies");
+        const QString movies = listKey(QStringLiteral("viewer1"), u"-watch-movies");
         const QString good = text(entry(QStringLiteral("1")));
         QTest::newRow("not a text") << movies << QJsonValue(QJsonArray{}) << QStringLiteral("Error Get Watch Movie : ");
         QTest::newRow("not JSON") << movies << QJsonValue(QStringLiteral("[{")) << QStringLiteral("Error Get Watch Movie : ");
         QTest::newRow("not a list") << movies << QJsonValue(good) << QStringLiteral("Error Get Watch Movie : ");
         QTest::newRow("element not an object")
-            << QStringLiteral("viewer1-watch-series") << QJsonValue(QLatin1Char('[') + good + QStringLiteral(", 3]"))
+            << listKey(QStringLiteral("viewer1"), u"-watch-series") << QJsonValue(QLatin1Char('[') + good + QStringLiteral(", 3]"))
             << QStringLiteral("Error Get Watch Series : ");
         QString nullSlider = good;
         nullSlider.replace(QLatin1String("60.0"), QLatin1String("null"));
         QTest::newRow("position null")
-            << QStringLiteral("viewer1-watch-live") << QJsonValue(QLatin1Char('[') + good + QStringLiteral(", ") + nullSlider + QLatin1Char(']'))
+            << listKey(QStringLiteral("viewer1"), u"-watch-live") << QJsonValue(QLatin1Char('[') + good + QStringLiteral(", ") + nullSlider + QLatin1Char(']'))
             << QStringLiteral("Error Get Watch Live : ");
     }
     void unreadableListReadsEmptyWithOneLine()
@@ -88,7 +88,7 @@ private Q_SLOTS:
         // The two other lists are good and still load.
         const QString good = QLatin1Char('[') + text(entry(QStringLiteral("1"))) + QLatin1Char(']');
         for (const char *suffix : {"-watch-movies", "-watch-series", "-watch-live"})
-            favorites()->write(QStringLiteral("viewer1") + QLatin1String(suffix), good);
+            favorites()->write(listKey(QStringLiteral("viewer1"), QString::fromLatin1(suffix)), good);
         favorites()->write(key, value);
         WatchingLocale locale;
         WatchingCubit cubit(&locale);
@@ -110,10 +110,10 @@ private Q_SLOTS:
 
     void readsNumericTextsAndEmptyForms()
     {
-        favorites()->write(QStringLiteral("viewer1-watch-movies"),
+        favorites()->write(listKey(QStringLiteral("viewer1"), u"-watch-movies"),
                            QStringLiteral("[{\"streamId\":\"1\",\"image\":\"\",\"title\":\"T\",\"sliderValue\":\"120\","
                                           "\"stream\":\"s\",\"durationStrm\":3600}]"));
-        favorites()->write(QStringLiteral("viewer1-watch-series"), QStringLiteral("[]"));
+        favorites()->write(listKey(QStringLiteral("viewer1"), u"-watch-series"), QStringLiteral("[]"));
         LogCapture log;
         WatchingLocale locale;
         QCOMPARE(locale.getWatchingMovies().value(0).sliderValue, 120.0);
@@ -179,18 +179,18 @@ private Q_SLOTS:
         WatchingCubit cubit(&locale);
         cubit.addMovie(entry(QStringLiteral("1")));
         cubit.addSerie(entry(QStringLiteral("2")));
-        favorites()->write(QStringLiteral("viewer1-watch-live"), QStringLiteral("[]"));
-        favorites()->write(QStringLiteral("viewer1-fav-movies"), QStringLiteral("[]"));
+        favorites()->write(listKey(QStringLiteral("viewer1"), u"-watch-live"), QStringLiteral("[]"));
+        favorites()->write(listKey(QStringLiteral("viewer1"), u"-fav-movies"), QStringLiteral("[]"));
         QSignalSpy published(&cubit, &WatchingCubit::stateChanged);
 
         cubit.clearData();
         QCOMPARE(published.count(), 1);
         QVERIFY(cubit.state().movies.isEmpty() && cubit.state().series.isEmpty() && cubit.state().lives.isEmpty());
         for (const char *suffix : {"-watch-movies", "-watch-series", "-watch-live"})
-            QVERIFY(!favorites()->contains(QStringLiteral("viewer1") + QLatin1String(suffix)));
-        QVERIFY(favorites()->contains(QStringLiteral("viewer1-fav-movies")));
-        QVERIFY(favorites()->contains(QStringLiteral("other-watch-movies")));
-        QVERIFY(!storedAfterRestart(QStringLiteral("viewer1-watch-movies")).isString());
+            QVERIFY(!favorites()->contains(listKey(QStringLiteral("viewer1"), QString::fromLatin1(suffix))));
+        QVERIFY(favorites()->contains(listKey(QStringLiteral("viewer1"), u"-fav-movies")));
+        QVERIFY(favorites()->contains(listKey(QStringLiteral("other"), u"-watch-movies")));
+        QVERIFY(!storedAfterRestart(listKey(QStringLiteral("viewer1"), u"-watch-movies")).isString());
     }
 
     void accountsKeepSeparateLists()
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(cubit.state().movies.isEmpty());
         // ...while writes go to the new account at once.
         cubit.addMovie(entry(QStringLiteral("2")));
-        QVERIFY(stored(QStringLiteral("Viewer1-watch-movies")).toString().contains(QLatin1String("\"streamId\":\"2\"")));
+        QVERIFY(stored(listKey(QStringLiteral("Viewer1"), u"-watch-movies")).toString().contains(QLatin1String("\"streamId\":\"2\"")));
 
         signOut();
         storeAccount(QStringLiteral("viewer1"));
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines[0].startsWith(QLatin1String("Error Watch Movie : ")));
         QVERIFY(lines[1].startsWith(QLatin1String("Error Watch Series : ")));
-        QVERIFY(!container->contains(QStringLiteral("viewer1-watch-movies")));
+        QVERIFY(!container->contains(listKey(QStringLiteral("viewer1"), u"-watch-movies")));
     }
 
     void qmlEntriesAndRows()

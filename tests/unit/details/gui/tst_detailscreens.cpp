@@ -5,6 +5,7 @@
 // ORVANE_SHOTS=DIR set, each state is also saved as a picture to look at.
 
 #include "core/api/localeapi.h"
+#include "core/models/accountid.h"
 #include "core/models/usermodel.h"
 #include "core/state/favoritescubit.h"
 #include "core/state/watchingcubit.h"
@@ -128,7 +129,9 @@ private Q_SLOTS:
         QVERIFY(entry.sliderValue >= 1.0);
         QVERIFY(entry.durationStrm > 0);
         QCOMPARE(entry.stream, m_sim.baseUrl().toString() + u"/movie/demo/demo/1001.mkv"_s);
-        const QString stored = orvane::KeyValueStore::open(u"favorites"_s)->read(u"demo-watch-movies"_s).toString();
+        const QString stored = orvane::KeyValueStore::open(u"favorites"_s)
+                                   ->read(*orvane::accountIdOf(*orvane::LocaleApi().getUser()) + u"-watch-movies"_s)
+                                   .toString();
         QVERIFY(stored.contains(u"\"streamId\":\"1001\""_s));
     }
 

@@ -1,20 +1,30 @@
 #pragma once
 
 #include "core/api/localeapi.h"
+#include "core/models/accountid.h"
 #include "core/store/keyvaluestore.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+inline const QString kServer = QStringLiteral("http://h:8080");
+
 // Signs an account in by storing it, as the sign-in service does.
-inline void storeAccount(const QString &userName)
+inline void storeAccount(const QString &userName, const QString &server = kServer,
+                         const QString &password = QStringLiteral("pw"))
 {
-    QJsonObject info{{QStringLiteral("username"), userName}, {QStringLiteral("password"), QStringLiteral("pw")}};
+    QJsonObject info{{QStringLiteral("username"), userName}, {QStringLiteral("password"), password}};
     const QJsonObject answer{{QStringLiteral("user_info"), info}, {QStringLiteral("server_info"), QJsonObject{}}};
-    const auto user = orvane::UserModel::fromJson(answer, QStringLiteral("http://h:8080"), QString());
+    const auto user = orvane::UserModel::fromJson(answer, server, QString());
     Q_ASSERT(user);
     orvane::LocaleApi().saveUser(*user);
+}
+
+// The key of one of the account's lists, e.g. listKey("viewer1", u"-fav-lives").
+inline QString listKey(const QString &userName, QStringView suffix, const QString &server = kServer)
+{
+    return orvane::accountIdOf(server, userName) + suffix.toString();
 }
 
 inline void signOut() { orvane::LocaleApi().logOut(); }
