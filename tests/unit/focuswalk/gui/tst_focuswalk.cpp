@@ -1,7 +1,12 @@
 // Every screen, in each of its states, walked the way a remote control walks
 // it: in the application window over the real holders, with the provider
 // simulator as the provider. One row per screen state; each prints what the
-// walk reached, what reacts to Enter and the dead ends found.
+// walk reached, what reacts to Enter, the dead ends found and the controls
+// the viewer could not wholly see.
+//
+// The window is placed as the application places it, on the display the run
+// has (CMakeLists.txt gives each size a display of its own); ORVANE_WALK_SIZE
+// names the window size wanted: the fitted window, or the display filled.
 
 #include "core/models/channellive.h"
 #include "core/models/channelmovie.h"
@@ -14,6 +19,7 @@
 #include "core/state/favoritescubit.h"
 #include "core/state/watchingcubit.h"
 #include "core/util/appsettings.h"
+#include "desktop/windowfit.h"
 #include "ui/shell/holdertypes.h"
 #include "providersim.h"
 #include "support/simulatorwindow.h"
@@ -21,6 +27,7 @@
 
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -52,6 +59,8 @@ class TestFocusWalk : public QObject
     // How each state is reached; it returns false when the state could not be made.
     std::map<QString, std::function<bool(FocusWalk &)>> m_states;
     QStringList m_lines;
+    // The window size walked, as "1600x900".
+    QString m_size;
 
     bool settled() const
     {
@@ -555,6 +564,31 @@ class TestFocusWalk : public QObject
         };
     }
 
+    // The window as the application opens it on this display; full screen
+    // when the size wanted is larger than the window fitted.
+    void placeWindow()
+    {
+        QQuickWindow *window = m_ui.window();
+        orvane::placeAndShowWindow(window);
+        const QString wanted = qEnvironmentVariable("ORVANE_WALK_SIZE");
+        const auto sizeOf = [window] { return u"%1x%2"_s.arg(window->width()).arg(window->height()); };
+        auto *fit = orvane::WindowFit::of(window);
+        const QSize fitted = orvane::WindowFit::fittedSize(fit->designSize(), window->screen()->availableGeometry().size());
+        if (!wanted.isEmpty() && wanted != u"%1x%2"_s.arg(fitted.width()).arg(fitted.height()))
+            fit->setFullScreen(true);
+        if (!wanted.isEmpty())
+            QVERIFY2(QTest::qWaitFor([&] { return sizeOf() == wanted; }, 5000),
+                     qPrintable(u"the window is %1, not %2, on a display of %3x%4"_s.arg(sizeOf(), wanted)
+                                    .arg(window->screen()->size().width()).arg(window->screen()->size().height())));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        m_size = sizeOf() + (fit->isFullScreen() ? u" full screen"_s : QString());
+        // The screens are drawn scaled to the window: they must fill it.
+        QVERIFY(QTest::qWaitFor([&] {
+            const QRectF drawn = m_ui.stack()->mapRectToScene(QRectF(0, 0, m_ui.stack()->width(), m_ui.stack()->height()));
+            return qAbs(drawn.width() - window->width()) < 1.5 && qAbs(drawn.height() - window->height()) < 1.5;
+        }, 5000));
+    }
+
     // Favourites and watch entries, as the details and live screens leave them.
     void fillLibrary()
     {
@@ -578,13 +612,14 @@ private Q_SLOTS:
     {
         using Categories = orvane::testing::SimulatorWindow::Categories;
         QVERIFY(m_ui.start({.signIn = true, .categories = Categories::Loaded, .trailerStandIn = true}));
+        placeWindow();
         fillLibrary();
         addStates();
     }
 
     void cleanupTestCase()
     {
-        qInfo().noquote() << "\nFocus walk:\n" + m_lines.join(u'\n');
+        qInfo().noquote() << u"\nFocus walk at %1:\n"_s.arg(m_size) + m_lines.join(u'\n');
         m_ui.close();
     }
 
@@ -634,10 +669,10 @@ private Q_SLOTS:
         walk.scope = walk.screen;
         QVERIFY2(m_states[state](walk), qPrintable(u"could not reach the state; focus on "_s + FocusWalk::describe(m_ui.focused())));
         QTest::qWait(200);
-        m_ui.shot(u"walk-"_s + QString(state).replace(u' ', u'-'));
+        m_ui.shot(u"walk-%1-"_s.arg(m_size.section(u' ', 0, 0)) + QString(state).replace(u' ', u'-'));
         const bool clean = walk.run();
         m_lines << walk.summary(state);
-        QVERIFY2(clean, qPrintable(state + u":\n  "_s + walk.problems.join(u"\n  "_s)));
+        QVERIFY2(clean, qPrintable(u"%1 at %2:\n  "_s.arg(state, m_size) + walk.problems.join(u"\n  "_s)));
     }
 };
 
