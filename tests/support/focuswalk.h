@@ -454,7 +454,8 @@ struct FocusWalk
                     problems << QStringLiteral("Back did not return from what %1 opened").arg(label);
                     return false;
                 }
-                (void)QTest::qWaitFor([&] { return focused() && focused()->objectName() == kind; }, 2000);
+                // A large window draws slowly in software: the way back may take a while.
+                (void)QTest::qWaitFor([&] { return focused() && focused()->objectName() == kind; }, 10000);
                 const QString fault = landingFault(focused());
                 if (!fault.isEmpty())
                     problems << QStringLiteral("back from what %1 opened: %2").arg(label, fault);

@@ -37,6 +37,11 @@ ApplicationWindow {
 
     background: Rectangle { gradient: Theme.decorBackground }
 
+    // However a control got the focus (the control a screen opens on, the
+    // one a closed screen hands the keys back to), the views around it
+    // scroll it into sight as they do for the arrows.
+    onActiveFocusItemChanged: FocusNavigator.reveal(window.activeFocusItem)
+
     // Keys no control consumed arrive here: arrows move the focus, Back closes
     // the current screen.
     Item {
