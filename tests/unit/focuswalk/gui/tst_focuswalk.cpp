@@ -212,6 +212,10 @@ class TestFocusWalk : public QObject
         if (!liveChannels(u"1"_s) || !waitView(u"list"_s))
             return false;
         key(Qt::Key_Down);
+        // Return once a card has the focus: on a window that draws slowly the
+        // grid may still be filling when Down arrives.
+        if (!waitFocusOn(u"channelCard"_s, 5000))
+            return false;
         key(Qt::Key_Return);
         return QTest::qWaitFor([&] { return m_ui.current()->property("selected").toBool(); }, 5000)
             && QTest::qWaitFor([&] { return m_ui.current()->property("playerPage").value<QObject *>() != nullptr; }, 5000);
