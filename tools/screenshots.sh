@@ -2,8 +2,12 @@
 # One PNG per screen of the player, for looking at the screens and for proving
 # that a change of the look left every pixel where it was:
 #
-#   tools/screenshots.sh OUT_DIR          (BUILD_DIR=build by default)
+#   tools/screenshots.sh OUT_DIR [SIZE]   (BUILD_DIR=build by default)
 #   compare -metric AE -fuzz 2% before/home.png after/home.png null:
+#
+# SIZE is the display's, 1600x900 by default: 1280x720 shows the window scaled
+# down to fit a smaller display, 3840x2160 the interface filling a large one
+# (F11, as a viewer would press it).
 #
 # The software renderer draws a few dozen text-edge pixels a level or two
 # differently from one run to the next (two runs of one build differ so too);
@@ -17,12 +21,17 @@
 # first, since its phase is a matter of luck.
 set -euo pipefail
 
+SIZE=${2:-1600x900}
+[[ $SIZE =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "screenshots: SIZE is WIDTHxHEIGHT, e.g. 1280x720" >&2; exit 2; }
+WIDTH=${BASH_REMATCH[1]}
+HEIGHT=${BASH_REMATCH[2]}
+
 if [ -z "${ORVANE_SHOTS_DISPLAY:-}" ]; then
   export ORVANE_SHOTS_DISPLAY=1
-  exec xvfb-run -a -s '-screen 0 1600x900x24' "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 ${SIZE}x24" "$0" "$@"
 fi
 
-OUT=${1:?usage: tools/screenshots.sh OUT_DIR}
+OUT=${1:?usage: tools/screenshots.sh OUT_DIR [SIZE]}
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 mkdir -p "$OUT"
@@ -86,7 +95,7 @@ done
 [ -n "$WID" ] || { echo "screenshots: the player window did not open" >&2; cat "$WORK/app.log" >&2; exit 1; }
 xdotool windowfocus --sync "$WID" 2>/dev/null || true
 # The pointer rests in a corner no control occupies.
-xdotool mousemove 1599 899
+xdotool mousemove $((WIDTH - 1)) $((HEIGHT - 1))
 
 MASK=""       # "x0,y0 x1,y1": a square blacked out before hashing and saving
 LAST=""       # hash of the screen the previous shot saved
@@ -119,14 +128,14 @@ shot() { # NAME [same]
     fi
     if awk -v a="$now" -v b="$start" 'BEGIN { exit !(a - b >= 60) }'; then
       echo "screenshots: $name did not settle within 60 s" >&2
-      convert -size 1600x900 -depth 8 "rgb:$WORK/cur.rgb" "$OUT/$name.unsettled.png"
+      convert -size "$SIZE" -depth 8 "rgb:$WORK/cur.rgb" "$OUT/$name.unsettled.png"
       exit 1
     fi
     n=$((n + 1))
     sleep 0.15
   done
   LAST=$h
-  convert -size 1600x900 -depth 8 "rgb:$WORK/stable.rgb" -strip "$OUT/$name.png"
+  convert -size "$SIZE" -depth 8 "rgb:$WORK/stable.rgb" -strip "$OUT/$name.png"
   echo "$name"
 }
 
@@ -148,10 +157,24 @@ quiet() {
 key() { local k; for k in "$@"; do xdotool key "$k"; quiet; done; }
 type_text() { xdotool type --delay 60 "$1"; quiet; }
 
+# A square given at 1600 x 900, where the interface drawn at SIZE puts it:
+# the interface is scaled as one piece (both sizes are 16:9).
+at_size() { # "x0,y0 x1,y1"
+  echo "$1" | awk -v f="$WIDTH" '{
+    for (i = 1; i <= NF; i++) { split($i, p, ","); printf "%s%d,%d", (i > 1 ? " " : ""), p[1] * f / 1600, p[2] * f / 1600 }
+    printf "\n" }'
+}
+
 # --- the screens, in the order a viewer meets them ----------------------------
-SPINNER_PREVIEW="1170,255 1226,310"   # the preview's spinner, live channels screen
-SPINNER_CENTRE="768,362 830,424"      # the full-screen players' spinner
-CURSOR_M3U="552,432 572,472"          # the text cursor of the M3U link box
+SPINNER_PREVIEW=$(at_size "1170,255 1226,310")   # the preview's spinner, live channels screen
+SPINNER_CENTRE=$(at_size "768,362 830,424")      # the full-screen players' spinner
+CURSOR_M3U=$(at_size "552,432 572,472")          # the text cursor of the M3U link box
+
+# A display larger than the window: the viewer fills it (F11), at once, so
+# the splash is still there for its shot.
+if [ "$WIDTH" -gt 1600 ]; then
+  xdotool key F11
+fi
 
 # The loading view shows for the splash wait (3 s) only.
 STABLE_S=1 shot splash

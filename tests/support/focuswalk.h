@@ -5,11 +5,17 @@
 // What a viewer would call broken is reported as a problem: a focus on
 // nothing, on a wrapper that ignores Enter, on a hidden or disabled item, on
 // another screen; a control on view that no arrow reaches; Enter that leaves
-// the screen and, on coming back, no control with the focus.
+// the screen and, on coming back, no control with the focus. Where the focus
+// lands is also looked at once the screen has settled: the control, with its
+// focus frame, wholly inside the window and inside every view that clips it,
+// its text not elided away, and no other control on view over it.
 
 #include "ui/shell/focusnavigator.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -21,6 +27,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 namespace orvane::testing {
 
@@ -49,7 +56,13 @@ struct FocusWalk
     int reached{0};
     int reacting{0};
     int deadEnds{0};
+    // Controls found cut, elided away or under another control.
+    int unseen{0};
     QStringList problems;
+    // Controls looked at once the screen settled around them, and the
+    // overlaps already told: each is told once per walk.
+    QSet<QQuickItem *> looked;
+    QSet<QString> told;
 
     static QString describe(QQuickItem *item)
     {
@@ -74,6 +87,187 @@ struct FocusWalk
         const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         return QStringLiteral("%1@%2,%3,%4,%5").arg(item->objectName()).arg(qRound(r.x())).arg(qRound(r.y()))
             .arg(qRound(r.width())).arg(qRound(r.height()));
+    }
+
+    static QRectF sceneRect(const QQuickItem *item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    // What the viewer must see of a focused control: the control and the
+    // frame drawn around it while it has the focus.
+    static QRectF drawnRect(const QQuickItem *item)
+    {
+        const qreal frame = item->property("showFocusFrame").toBool()
+            ? item->property("focusFrameWidth").toReal() : 0.0;
+        return item->mapRectToScene(QRectF(-frame, -frame, item->width() + 2 * frame, item->height() + 2 * frame));
+    }
+
+    // One pixel of the layout, in window pixels: the interface is drawn
+    // scaled to the window, and a rounding there is no fault.
+    [[nodiscard]] qreal layoutPixel() const
+    {
+        const QQuickItem *s = screen ? screen() : nullptr;
+        return s && s->width() > 0 ? std::max(1.0, sceneRect(s).width() / s->width()) : 1.0;
+    }
+
+    static QString edgesCrossed(const QRectF &outer, const QRectF &inner, qreal slack)
+    {
+        QStringList edges;
+        if (inner.top() < outer.top() - slack)
+            edges << QStringLiteral("top");
+        if (inner.bottom() > outer.bottom() + slack)
+            edges << QStringLiteral("bottom");
+        if (inner.left() < outer.left() - slack)
+            edges << QStringLiteral("left");
+        if (inner.right() > outer.right() + slack)
+            edges << QStringLiteral("right");
+        return edges.join(u'/');
+    }
+
+    static QString where(const QRectF &r)
+    {
+        return QStringLiteral("%1,%2 %3x%4").arg(qRound(r.x())).arg(qRound(r.y())).arg(qRound(r.width()))
+            .arg(qRound(r.height()));
+    }
+
+    // A text of the control that is there but shows the viewer nothing: cut
+    // down to the ellipsis or to no room at all. Texts of a control nested
+    // inside belong to that control.
+    static QString elidedAway(QQuickItem *item)
+    {
+        for (QQuickItem *child : item->childItems()) {
+            if (!child->isVisible() || isControl(child))
+                continue;
+            if (child->inherits("QQuickText")) {
+                const QString full = child->property("text").toString();
+                if (!full.trimmed().isEmpty() && child->property("truncated").toBool()) {
+                    const QFontMetricsF metrics(child->property("font").value<QFont>());
+                    if (child->property("contentWidth").toReal() <= metrics.horizontalAdvance(QChar(0x2026)) + 0.5)
+                        return full;
+                }
+            }
+            if (const QString text = elidedAway(child); !text.isEmpty())
+                return text;
+        }
+        return {};
+    }
+
+    // Whether the viewer sees the whole of a focused control once the screen
+    // has settled: inside the window, inside every view that clips it (a
+    // list scrolls to bring it in), its frame included, its texts readable.
+    [[nodiscard]] QString viewFault(QQuickItem *item) const
+    {
+        const qreal slack = layoutPixel();
+        const QRectF drawn = drawnRect(item);
+        const QRectF inWindow(0, 0, window->width(), window->height());
+        if (!inWindow.isEmpty() && !edgesCrossed(inWindow, drawn, slack).isEmpty())
+            return QStringLiteral("%1 is cut by the window's %2 edge (%3 in a %4x%5 window)")
+                .arg(describe(item), edgesCrossed(inWindow, drawn, slack), where(drawn))
+                .arg(window->width()).arg(window->height());
+        for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+            if (!p->clip())
+                continue;
+            const QRectF area = sceneRect(p);
+            if (!edgesCrossed(area, drawn, slack).isEmpty())
+                return QStringLiteral("%1 is cut by the %2 edge of %3 (%4 in %5)")
+                    .arg(describe(item), edgesCrossed(area, drawn, slack), describe(p), where(drawn), where(area));
+        }
+        if (const QString text = elidedAway(item); !text.isEmpty())
+            return QStringLiteral("the text \"%1\" of %2 is elided to nothing").arg(text, describe(item));
+        return {};
+    }
+
+    // Controls on view whose areas cross, each pair told once. A control
+    // that holds another inside it (a row with its own button) draws that
+    // one on itself by design: only controls that are not nested count, and
+    // edges that touch within a layout pixel do not.
+    [[nodiscard]] QStringList overlaps(const QList<QQuickItem *> &controls)
+    {
+        QStringList out;
+        const qreal slack = layoutPixel();
+        for (int i = 0; i < controls.size(); ++i) {
+            for (int j = i + 1; j < controls.size(); ++j) {
+                QQuickItem *a = controls.at(i);
+                QQuickItem *b = controls.at(j);
+                if (isInside(a, b) || isInside(b, a))
+                    continue;
+                const QRectF common = sceneRect(a).intersected(sceneRect(b));
+                if (common.width() <= slack || common.height() <= slack)
+                    continue;
+                QString pair = describe(a) + QStringLiteral(" overlaps ") + describe(b);
+                if (told.contains(pair))
+                    continue;
+                told.insert(pair);
+                out << QStringLiteral("%1 (%2 and %3)").arg(pair, where(sceneRect(a)), where(sceneRect(b)));
+            }
+        }
+        return out;
+    }
+
+    // Where every control on view is, and how much of the focused one shows:
+    // a screen still moving (a list scrolling, a page sliding or fading in)
+    // changes it from one frame to the next.
+    [[nodiscard]] QList<qreal> layoutState() const
+    {
+        QList<qreal> state;
+        const auto add = [&state](const QRectF &r) { state << r.x() << r.y() << r.width() << r.height(); };
+        for (QQuickItem *control : shownControls())
+            add(sceneRect(control));
+        if (QQuickItem *item = focused()) {
+            add(sceneRect(item));
+            qreal opacity = 1;
+            for (QQuickItem *p = item; p; p = p->parentItem())
+                opacity *= p->opacity();
+            state << opacity;
+        }
+        return state;
+    }
+
+    // Waits for the screen to come to rest: two frames in a row that leave
+    // it as the frame before did. Animations advance frame by frame, so one
+    // still running shows as a change; a frame is asked for each time, so a
+    // screen at rest answers at once. False when it still moves at the bound.
+    bool settleView(int boundMs = 5000) const
+    {
+        int frames = 0;
+        QObject counter;
+        QObject::connect(window, &QQuickWindow::afterAnimating, &counter, [&frames] { ++frames; });
+        const QDeadlineTimer deadline(boundMs);
+        QList<qreal> last = layoutState();
+        for (int calm = 0; calm < 2;) {
+            const int before = frames;
+            window->update();
+            if (!QTest::qWaitFor([&] { return frames > before; }, int(deadline.remainingTime())))
+                return false;
+            QList<qreal> now = layoutState();
+            calm = now == last ? calm + 1 : 0;
+            last = std::move(now);
+        }
+        return true;
+    }
+
+    // Looks at a control the focus landed on, once per control and walk.
+    void lookAt(QQuickItem *item, const QString &arrival)
+    {
+        if (!item || !isControl(item) || keySinks.contains(item->objectName()) || looked.contains(item))
+            return;
+        looked.insert(item);
+        if (!settleView()) {
+            ++unseen;
+            problems << QStringLiteral("%1: the screen is still moving around %2").arg(arrival, describe(item));
+            return;
+        }
+        // A view that rebuilt its tiles offers the same control anew.
+        const QString fault = viewFault(item);
+        if (!fault.isEmpty() && !told.contains(fault)) {
+            told.insert(fault);
+            ++unseen;
+            problems << QStringLiteral("%1: %2").arg(arrival, fault);
+        }
+        const QStringList crossing = overlaps(shownControls());
+        unseen += int(crossing.size());
+        problems << crossing;
     }
 
     static bool isInside(QQuickItem *item, QQuickItem *ancestor)
@@ -177,6 +371,10 @@ struct FocusWalk
             problems << QStringLiteral("the screen starts with the focus on ") + describe(start);
             return false;
         }
+        looked.clear();
+        told.clear();
+        unseen = 0;
+        lookAt(start, QStringLiteral("at the start"));
         const QList<QQuickItem *> shown = shownControls();
         const QList<QPointer<QQuickItem>> onView(shown.begin(), shown.end());
         reacting = int(onView.size());
@@ -214,6 +412,7 @@ struct FocusWalk
                     problems << QStringLiteral("%1 from %2: %3").arg(keyName(key), labels.at(i), fault);
                     continue;
                 }
+                lookAt(to, QStringLiteral("%1 from %2").arg(keyName(key), labels.at(i)));
                 if (to && !seen.contains(identity(to))) {
                     seen.insert(identity(to));
                     order.append(to);
@@ -255,7 +454,8 @@ struct FocusWalk
                     problems << QStringLiteral("Back did not return from what %1 opened").arg(label);
                     return false;
                 }
-                (void)QTest::qWaitFor([&] { return focused() && focused()->objectName() == kind; }, 2000);
+                // A large window draws slowly in software: the way back may take a while.
+                (void)QTest::qWaitFor([&] { return focused() && focused()->objectName() == kind; }, 10000);
                 const QString fault = landingFault(focused());
                 if (!fault.isEmpty())
                     problems << QStringLiteral("back from what %1 opened: %2").arg(label, fault);
@@ -298,8 +498,8 @@ struct FocusWalk
 
     [[nodiscard]] QString summary(const QString &state) const
     {
-        return QStringLiteral("%1: %2 controls reached / %3 that react / %4 dead ends")
-            .arg(state).arg(reached).arg(reacting).arg(deadEnds);
+        return QStringLiteral("%1: %2 controls reached / %3 that react / %4 dead ends / %5 not wholly seen")
+            .arg(state).arg(reached).arg(reacting).arg(deadEnds).arg(unseen);
     }
 };
 

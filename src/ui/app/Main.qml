@@ -37,6 +37,23 @@ ApplicationWindow {
 
     background: Rectangle { gradient: Theme.decorBackground }
 
+    // However a control got the focus (the control a screen opens on, the
+    // one a closed screen hands the keys back to), the views around it
+    // scroll it into sight as they do for the arrows.
+    onActiveFocusItemChanged: {
+        FocusNavigator.reveal(window.activeFocusItem)
+        // A screen on its way out that took the focus (its answer arrived as
+        // it closed) drops it on the stack when it goes: the screen on view
+        // takes it back, on the control it remembers.
+        if (window.activeFocusItem === stack)
+            // (Qt.callLater is typed as a JS value in Qt 6.4, not a method.)
+            Qt.callLater(window._focusScreenOnView) // qmllint disable type
+    }
+    function _focusScreenOnView() {
+        if (window.activeFocusItem === stack && stack.currentItem)
+            stack.currentItem.forceActiveFocus()
+    }
+
     // Keys no control consumed arrive here: arrows move the focus, Back closes
     // the current screen.
     Item {

@@ -96,7 +96,8 @@ FocusScope {
 
                 Column {
                     id: column
-                    width: scroller.width
+                    x: Sizes.focusRoom
+                    width: scroller.width - 2 * Sizes.focusRoom
                     y: Sizes.h(2)
                     spacing: Sizes.h(1.6)
 
@@ -114,6 +115,31 @@ FocusScope {
                         height: 5
                         radius: 2.5
                         gradient: Theme.accentGradient
+                    }
+                    // The actions come before the information cards: the main
+                    // action has the focus on opening and must be in view
+                    // then, however long the cast and the plot.
+                    Row {
+                        id: actions
+                        width: column.width
+                        spacing: 16
+                        readonly property bool hasTrailer: layout.controller.trailer.length > 0
+                        DetailsActionButton {
+                            id: trailerButton
+                            objectName: "trailerButton"
+                            visible: actions.hasTrailer
+                            width: (actions.width - actions.spacing) / 2
+                            label: qsTr("Watch Trailer")
+                            primary: false
+                            onActivated: layout.openTrailer(layout.controller.trailer)
+                        }
+                        DetailsActionButton {
+                            id: primaryButton
+                            objectName: "primaryButton"
+                            width: actions.hasTrailer ? (actions.width - actions.spacing) / 2 : actions.width
+                            label: layout.primaryLabel
+                            onActivated: layout.primaryChosen()
+                        }
                     }
                     Repeater {
                         model: layout.cards
@@ -140,28 +166,6 @@ FocusScope {
                         value: layout.controller.plot
                         icon: "lines"
                         expandable: true
-                    }
-                    Row {
-                        id: actions
-                        width: column.width
-                        spacing: 16
-                        readonly property bool hasTrailer: layout.controller.trailer.length > 0
-                        DetailsActionButton {
-                            id: trailerButton
-                            objectName: "trailerButton"
-                            visible: actions.hasTrailer
-                            width: (actions.width - actions.spacing) / 2
-                            label: qsTr("Watch Trailer")
-                            primary: false
-                            onActivated: layout.openTrailer(layout.controller.trailer)
-                        }
-                        DetailsActionButton {
-                            id: primaryButton
-                            objectName: "primaryButton"
-                            width: actions.hasTrailer ? (actions.width - actions.spacing) / 2 : actions.width
-                            label: layout.primaryLabel
-                            onActivated: layout.primaryChosen()
-                        }
                     }
                 }
             }

@@ -206,6 +206,8 @@ FocusScope {
                         width: parent.width
                         height: parent.height - 40
                         clip: true
+                        topMargin: Sizes.focusRoom
+                        bottomMargin: Sizes.focusRoom
                         spacing: 10
                         // The window's arrows move the focus, not the view's index.
                         keyNavigationEnabled: false
@@ -216,7 +218,8 @@ FocusScope {
                             required property int index
                             required property string modelData
                             readonly property bool selected: index === controller.selectedSeason
-                            width: ListView.view.width
+                            x: Sizes.focusRoom
+                            width: ListView.view.width - 2 * Sizes.focusRoom
                             height: 56
                             focusRadius: 12
                             onActivated: controller.selectSeason(index)
@@ -287,11 +290,14 @@ FocusScope {
                             anchors.fill: parent
                             visible: controller.episodes.count > 0
                             clip: true
+                            topMargin: Sizes.focusRoom
+                            bottomMargin: Sizes.focusRoom
                             spacing: 12
                             keyNavigationEnabled: false
                             model: controller.episodes
                             delegate: EpisodeCard {
-                                width: ListView.view.width
+                                x: Sizes.focusRoom
+                                width: ListView.view.width - 2 * Sizes.focusRoom
                                 selected: index === controller.selectedEpisode
                                 onActivated: screen._playEpisode(index)
                             }

@@ -272,10 +272,15 @@ FocusScope {
                             // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
                             width: channelGrid.cellWidth // qmllint disable unqualified
                             height: channelGrid.cellHeight // qmllint disable unqualified
+                            // 12 points between the cards, some of them left and
+                            // above a card, so the first row and column keep
+                            // their focus frames inside the grid.
                             LiveChannelCard {
                                 anchors.fill: parent
-                                anchors.rightMargin: 12
-                                anchors.bottomMargin: 12
+                                anchors.leftMargin: Sizes.focusRoom
+                                anchors.topMargin: Sizes.focusRoom
+                                anchors.rightMargin: 12 - Sizes.focusRoom
+                                anchors.bottomMargin: 12 - Sizes.focusRoom
                                 index: gridCell.index
                                 name: gridCell.name
                                 streamIcon: gridCell.streamIcon
@@ -297,12 +302,15 @@ FocusScope {
                         visible: screen.selected
                         spacing: 8
                         clip: true
+                        topMargin: Sizes.focusRoom
+                        bottomMargin: Sizes.focusRoom
                         reuseItems: true
                         model: screen.selected ? controller.shownChannels : null
                         keyNavigationEnabled: false
                         delegate: LiveChannelCard {
+                            x: Sizes.focusRoom
                             // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
-                            width: channelList.width // qmllint disable unqualified
+                            width: channelList.width - 2 * Sizes.focusRoom // qmllint disable unqualified
                             height: 88
                             row: true
                             // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)

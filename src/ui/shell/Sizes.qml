@@ -26,6 +26,10 @@ QtObject {
     // Line icons beside a text and inside a box.
     readonly property int iconSmall: 18
     readonly property int iconMedium: 22
+    // The room a clipping view leaves around its controls: the focus frame is
+    // drawn outside a control, and a view cut flush at its controls' edges
+    // would cut the frame the viewer follows.
+    readonly property int focusRoom: 4
 
     function w(n) { return windowWidth * n / 100 }
     function h(n) { return windowHeight * n / 100 }

@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -205,6 +206,9 @@ bool FocusNavigator::focusFirstOf(QQuickItem *scope, bool shownOnly)
 
 void FocusNavigator::scrollIntoView(QQuickItem *item)
 {
+    // The focus frame is drawn around the control: a view that stopped at the
+    // control's own edge would cut the frame the viewer looks for.
+    const double frame = item->property("showFocusFrame").toBool() ? item->property("focusFrameWidth").toDouble() : 0.0;
     for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
         if (!p->inherits("QQuickFlickable"))
             continue;
@@ -213,20 +217,45 @@ void FocusNavigator::scrollIntoView(QQuickItem *item)
             continue;
         const QRectF r = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
         const auto adjust = [&](const char *prop, double start, double end, double viewSize,
-                                double originProp) {
+                                double originProp, double contentSize, double marginBefore, double marginAfter) {
             const double pos = p->property(prop).toDouble();
-            double next = pos;
-            if (start - originProp < pos)
-                next = start - originProp;
-            else if (end - originProp > pos + viewSize)
-                next = end - originProp - viewSize;
+            const auto wanted = [&](double from, double to) {
+                if (from - originProp < pos)
+                    return from - originProp;
+                if (to - originProp > pos + viewSize)
+                    return to - originProp - viewSize;
+                return pos;
+            };
+            const double bare = wanted(start, end);
+            // The frame's margin never scrolls the view past its ends; the
+            // control itself still comes in as far as it must.
+            const double first = -marginBefore;
+            const double last = std::max(first, contentSize + marginAfter - viewSize);
+            const double next = std::clamp(wanted(start - frame, end + frame), std::min(first, bare),
+                                           std::max(last, bare));
             if (next != pos)
                 p->setProperty(prop, next);
         };
         // contentX/Y are measured from originX/Y in views that insert at the top.
-        adjust("contentY", r.top(), r.bottom(), p->height(), p->property("originY").toDouble());
-        adjust("contentX", r.left(), r.right(), p->width(), p->property("originX").toDouble());
+        adjust("contentY", r.top(), r.bottom(), p->height(), p->property("originY").toDouble(),
+               p->property("contentHeight").toDouble(), p->property("topMargin").toDouble(),
+               p->property("bottomMargin").toDouble());
+        adjust("contentX", r.left(), r.right(), p->width(), p->property("originX").toDouble(),
+               p->property("contentWidth").toDouble(), p->property("leftMargin").toDouble(),
+               p->property("rightMargin").toDouble());
     }
+}
+
+void FocusNavigator::reveal(QQuickItem *focused)
+{
+    // The outermost control around the focus stands for it (a text field
+    // inside its box), as it does for the arrows.
+    QQuickItem *control = nullptr;
+    for (QQuickItem *p = focused; p; p = p->parentItem())
+        if (isFocusable(p))
+            control = p;
+    if (control)
+        scrollIntoView(control);
 }
 
 bool SelectKeyFilter::eventFilter(QObject *watched, QEvent *event)

@@ -36,6 +36,11 @@ public:
 
     // Scrolls every Flickable around item so that item is in view.
     static void scrollIntoView(QQuickItem *item);
+    // The same for the control holding the focus, however it got there: a
+    // screen that hands the focus to a control below its fold (its main
+    // action, the control a closed screen returns to) shows it as the
+    // arrows would.
+    Q_INVOKABLE static void reveal(QQuickItem *focused);
     static QQuickItem *findTarget(QQuickItem *scope, QQuickItem *from, Direction direction);
 
 private:

@@ -1,7 +1,12 @@
 // Every screen, in each of its states, walked the way a remote control walks
 // it: in the application window over the real holders, with the provider
 // simulator as the provider. One row per screen state; each prints what the
-// walk reached, what reacts to Enter and the dead ends found.
+// walk reached, what reacts to Enter, the dead ends found and the controls
+// the viewer could not wholly see.
+//
+// The window is placed as the application places it, on the display the run
+// has (CMakeLists.txt gives each size a display of its own); ORVANE_WALK_SIZE
+// names the window size wanted: the fitted window, or the display filled.
 
 #include "core/models/channellive.h"
 #include "core/models/channelmovie.h"
@@ -14,6 +19,7 @@
 #include "core/state/favoritescubit.h"
 #include "core/state/watchingcubit.h"
 #include "core/util/appsettings.h"
+#include "desktop/windowfit.h"
 #include "ui/shell/holdertypes.h"
 #include "providersim.h"
 #include "support/simulatorwindow.h"
@@ -21,6 +27,7 @@
 
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -41,6 +48,9 @@ const QString kScreens = u"qrc:/qt/qml/Orvane/"_s;
 // The details controller's and the full-screen player's status values.
 constexpr int kDetailsFailed = 1;
 constexpr int kDetailsReady = 2;
+// How long a state may take to appear: a window filling a large display draws
+// slowly in software, on a machine shared with other work.
+constexpr int kBound = 15000;
 }
 
 class TestFocusWalk : public QObject
@@ -52,10 +62,12 @@ class TestFocusWalk : public QObject
     // How each state is reached; it returns false when the state could not be made.
     std::map<QString, std::function<bool(FocusWalk &)>> m_states;
     QStringList m_lines;
+    // The window size walked, as "1600x900".
+    QString m_size;
 
     bool settled() const
     {
-        return QTest::qWaitFor([&] { return !m_ui.stackBusy(); }, 5000);
+        return QTest::qWaitFor([&] { return !m_ui.stackBusy(); }, kBound);
     }
     bool waitScreen(const QString &name, int ms = 10000) const
     {
@@ -175,24 +187,24 @@ class TestFocusWalk : public QObject
     // play; a pause given before then would be undone by that.
     bool waitPlaying() const
     {
-        return QTest::qWaitFor([&] { return mpv()->property("playing").toBool(); }, 5000);
+        return QTest::qWaitFor([&] { return mpv()->property("playing").toBool(); }, kBound);
     }
     bool pausedPlayer()
     {
         if (!player(movieAddress()) || !waitStatus(1) || !waitPlaying())
             return false;
         QMetaObject::invokeMethod(mpv(), "pause");
-        if (!QTest::qWaitFor([&] { return !mpv()->property("playing").toBool(); }, 5000))
+        if (!QTest::qWaitFor([&] { return !mpv()->property("playing").toBool(); }, kBound))
             return false;
         key(Qt::Key_Down); // brings the controls back
-        return waitFocusOn(u"playPauseButton"_s, 5000);
+        return waitFocusOn(u"playPauseButton"_s, kBound);
     }
     bool trackDialog(const QString &option)
     {
         if (!pausedPlayer() || !focusOn(option))
             return false;
         key(Qt::Key_Return);
-        return QTest::qWaitFor([&] { return child(u"trackDialog"_s) != nullptr; }, 5000);
+        return QTest::qWaitFor([&] { return child(u"trackDialog"_s) != nullptr; }, kBound);
     }
     bool liveChannels(const QString &category)
     {
@@ -203,9 +215,13 @@ class TestFocusWalk : public QObject
         if (!liveChannels(u"1"_s) || !waitView(u"list"_s))
             return false;
         key(Qt::Key_Down);
+        // Return once a card has the focus: on a window that draws slowly the
+        // grid may still be filling when Down arrives.
+        if (!waitFocusOn(u"channelCard"_s, kBound))
+            return false;
         key(Qt::Key_Return);
-        return QTest::qWaitFor([&] { return m_ui.current()->property("selected").toBool(); }, 5000)
-            && QTest::qWaitFor([&] { return m_ui.current()->property("playerPage").value<QObject *>() != nullptr; }, 5000);
+        return QTest::qWaitFor([&] { return m_ui.current()->property("selected").toBool(); }, kBound)
+            && QTest::qWaitFor([&] { return m_ui.current()->property("playerPage").value<QObject *>() != nullptr; }, kBound);
     }
     // The guide screen of category 1 once the guide holder is in `state`,
     // downloaded anew with `fault` on xmltv.php when one is given.
@@ -263,7 +279,7 @@ class TestFocusWalk : public QObject
             key(Qt::Key_Return);
             walk.scope = [this] { return popupOf(u"keyboardDialog"_s); };
             walk.backClosesDialog = true;
-            return QTest::qWaitFor([&] { return walk.scope() && walk.scope()->isVisible(); }, 5000);
+            return QTest::qWaitFor([&] { return walk.scope() && walk.scope()->isVisible(); }, kBound);
         };
         s[u"sign-in M3U dialog"_s] = [this](FocusWalk &walk) {
             m_ui.run(u"Navigator.clearAndGo(\"/register-tv\")"_s);
@@ -272,7 +288,7 @@ class TestFocusWalk : public QObject
             key(Qt::Key_Return);
             walk.scope = [this] { return popupOf(u"m3uDialog"_s); };
             walk.backClosesDialog = true;
-            return QTest::qWaitFor([&] { return walk.scope() && walk.scope()->isVisible(); }, 5000);
+            return QTest::qWaitFor([&] { return walk.scope() && walk.scope()->isVisible(); }, kBound);
         };
         s[u"home"_s] = [this](FocusWalk &walk) {
             walk.noEnter = {u"termsLink"_s};
@@ -313,7 +329,7 @@ class TestFocusWalk : public QObject
             if (!grid(u"Browse/SeriesChannels.qml"_s, u"20"_s, u"SeriesChannels"_s, u"list"_s))
                 return false;
             QMetaObject::invokeMethod(m_ui.current(), "search", Q_ARG(QVariant, u"stories"_s));
-            return QTest::qWaitFor([&] { return m_ui.current()->property("countText").toString().startsWith(u"1 "_s); }, 5000);
+            return QTest::qWaitFor([&] { return m_ui.current()->property("countText").toString().startsWith(u"1 "_s); }, kBound);
         };
         s[u"series grid search without result"_s] = [this](FocusWalk &) {
             if (!grid(u"Browse/SeriesChannels.qml"_s, u"20"_s, u"SeriesChannels"_s, u"list"_s))
@@ -343,7 +359,7 @@ class TestFocusWalk : public QObject
                 return false;
             auto *live = m_ui.current()->property("controller").value<QObject *>();
             QMetaObject::invokeMethod(live, "search", Q_ARG(QString, u"second"_s));
-            if (!QTest::qWaitFor([&] { return live->property("searchText").toString() == u"second"_s; }, 5000))
+            if (!QTest::qWaitFor([&] { return live->property("searchText").toString() == u"second"_s; }, kBound))
                 return false;
             key(Qt::Key_Down);
             key(Qt::Key_Return); // the preview of the one channel found
@@ -351,13 +367,13 @@ class TestFocusWalk : public QObject
                                           && !live->property("busy").toBool(); }, 10000))
                 return false;
             key(Qt::Key_Return); // full screen
-            if (!QTest::qWaitFor([&] { return m_ui.current()->property("fullScreen").toBool(); }, 5000))
+            if (!QTest::qWaitFor([&] { return m_ui.current()->property("fullScreen").toBool(); }, kBound))
                 return false;
             // The search changes while the picture fills the screen: the
             // picked channel is no longer in the list it goes back to.
             QMetaObject::invokeMethod(live, "search", Q_ARG(QString, u"hd"_s));
             key(Qt::Key_Escape);
-            return QTest::qWaitFor([&] { return !m_ui.current()->property("fullScreen").toBool(); }, 5000)
+            return QTest::qWaitFor([&] { return !m_ui.current()->property("fullScreen").toBool(); }, kBound)
                 && QTest::qWaitFor([&] { return FocusWalk::isControl(m_ui.focused()); }, 2000);
         };
         s[u"live full screen"_s] = [this](FocusWalk &walk) {
@@ -368,7 +384,7 @@ class TestFocusWalk : public QObject
                                           && !live->property("busy").toBool(); }, 10000))
                 return false;
             key(Qt::Key_Return); // the previewed card again: full screen
-            if (!QTest::qWaitFor([&] { return m_ui.current()->property("fullScreen").toBool(); }, 5000))
+            if (!QTest::qWaitFor([&] { return m_ui.current()->property("fullScreen").toBool(); }, kBound))
                 return false;
             // Only the previewed channel in the list: Left and Right (the other
             // channels) then keep the overlay as it is; the archived channel's
@@ -378,7 +394,7 @@ class TestFocusWalk : public QObject
             walk.noEnter = {u"exitButton"_s, u"playPauseButton"_s};
             walk.backClosesDialog = true;
             walk.scope = [this] { return m_ui.current()->property("playerPage").value<QQuickItem *>(); };
-            return QTest::qWaitFor([&] { return walk.scope() != nullptr; }, 5000);
+            return QTest::qWaitFor([&] { return walk.scope() != nullptr; }, kBound);
         };
         s[u"movie details"_s] = [this](FocusWalk &walk) {
             walk.noEnter = {u"primaryButton"_s, u"trailerButton"_s};
@@ -408,8 +424,8 @@ class TestFocusWalk : public QObject
             walk.scope = [this] { return popupOf(u"trailerDialog"_s); };
             walk.backClosesDialog = true;
             walk.noEnter = {u"exitButton"_s};
-            return QTest::qWaitFor([&] { return walk.scope() && walk.scope()->isVisible(); }, 5000)
-                && waitFocusOn(u"exitButton"_s, 5000);
+            return QTest::qWaitFor([&] { return walk.scope() && walk.scope()->isVisible(); }, kBound)
+                && waitFocusOn(u"exitButton"_s, kBound);
         };
         s[u"seasons"_s] = [this](FocusWalk &walk) {
             if (!details(false, u"20"_s, 0) || !waitStatus(kDetailsReady) || !waitFocusOn(u"primaryButton"_s))
@@ -444,7 +460,7 @@ class TestFocusWalk : public QObject
             QMetaObject::invokeMethod(mpv(), "seek", Q_ARG(double, duration - 0.5));
             // Only the close button stays once the other controls faded out.
             return waitFocusOn(u"endCloseButton"_s, 15000)
-                && QTest::qWaitFor([&] { return !child(u"controlsLayer"_s)->isVisible(); }, 5000);
+                && QTest::qWaitFor([&] { return !child(u"controlsLayer"_s)->isVisible(); }, kBound);
         };
         s[u"player connecting"_s] = [this](FocusWalk &walk) {
             walk.keySinks = {u"controlsKeyListener"_s, u"fullVideoScreen"_s};
@@ -487,7 +503,7 @@ class TestFocusWalk : public QObject
             if (!focusOn(u"clearButton"_s))
                 return false;
             key(Qt::Key_Return);
-            return waitFocusOn(u"undoButton"_s, 5000);
+            return waitFocusOn(u"undoButton"_s, kBound);
         };
         // Channel 104 keeps an archive: its overlay offers "Watch From Start",
         // which opens the player from the programme's beginning with "Live".
@@ -503,7 +519,7 @@ class TestFocusWalk : public QObject
             walk.scope = [this] { return m_ui.current()->property("playerPage").value<QQuickItem *>(); };
             key(Qt::Key_Down);
             return QTest::qWaitFor([&] { return walk.scope() != nullptr && child(u"fromStartButton"_s)
-                                                && child(u"fromStartButton"_s)->isVisible(); }, 5000);
+                                                && child(u"fromStartButton"_s)->isVisible(); }, kBound);
         };
         s[u"watch from start"_s] = [this](FocusWalk &walk) {
             walk.keySinks = {u"controlsKeyListener"_s};
@@ -519,10 +535,10 @@ class TestFocusWalk : public QObject
             if (!waitScreen(u"fullVideoScreen"_s) || !waitStatus(1) || !waitPlaying())
                 return false;
             QMetaObject::invokeMethod(mpv(), "pause");
-            if (!QTest::qWaitFor([&] { return !mpv()->property("playing").toBool(); }, 5000))
+            if (!QTest::qWaitFor([&] { return !mpv()->property("playing").toBool(); }, kBound))
                 return false;
             key(Qt::Key_Down);
-            return waitFocusOn(u"playPauseButton"_s, 5000);
+            return waitFocusOn(u"playPauseButton"_s, kBound);
         };
         // The guide of category 1 and its states; Enter on the grid plays a
         // channel full screen (the guide's own test follows it).
@@ -555,6 +571,31 @@ class TestFocusWalk : public QObject
         };
     }
 
+    // The window as the application opens it on this display; full screen
+    // when the size wanted is larger than the window fitted.
+    void placeWindow()
+    {
+        QQuickWindow *window = m_ui.window();
+        orvane::placeAndShowWindow(window);
+        const QString wanted = qEnvironmentVariable("ORVANE_WALK_SIZE");
+        const auto sizeOf = [window] { return u"%1x%2"_s.arg(window->width()).arg(window->height()); };
+        auto *fit = orvane::WindowFit::of(window);
+        const QSize fitted = orvane::WindowFit::fittedSize(fit->designSize(), window->screen()->availableGeometry().size());
+        if (!wanted.isEmpty() && wanted != u"%1x%2"_s.arg(fitted.width()).arg(fitted.height()))
+            fit->setFullScreen(true);
+        if (!wanted.isEmpty())
+            QVERIFY2(QTest::qWaitFor([&] { return sizeOf() == wanted; }, kBound),
+                     qPrintable(u"the window is %1, not %2, on a display of %3x%4"_s.arg(sizeOf(), wanted)
+                                    .arg(window->screen()->size().width()).arg(window->screen()->size().height())));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        m_size = sizeOf() + (fit->isFullScreen() ? u" full screen"_s : QString());
+        // The screens are drawn scaled to the window: they must fill it.
+        QVERIFY(QTest::qWaitFor([&] {
+            const QRectF drawn = m_ui.stack()->mapRectToScene(QRectF(0, 0, m_ui.stack()->width(), m_ui.stack()->height()));
+            return qAbs(drawn.width() - window->width()) < 1.5 && qAbs(drawn.height() - window->height()) < 1.5;
+        }, kBound));
+    }
+
     // Favourites and watch entries, as the details and live screens leave them.
     void fillLibrary()
     {
@@ -578,13 +619,14 @@ private Q_SLOTS:
     {
         using Categories = orvane::testing::SimulatorWindow::Categories;
         QVERIFY(m_ui.start({.signIn = true, .categories = Categories::Loaded, .trailerStandIn = true}));
+        placeWindow();
         fillLibrary();
         addStates();
     }
 
     void cleanupTestCase()
     {
-        qInfo().noquote() << "\nFocus walk:\n" + m_lines.join(u'\n');
+        qInfo().noquote() << u"\nFocus walk at %1:\n"_s.arg(m_size) + m_lines.join(u'\n');
         m_ui.close();
     }
 
@@ -634,10 +676,10 @@ private Q_SLOTS:
         walk.scope = walk.screen;
         QVERIFY2(m_states[state](walk), qPrintable(u"could not reach the state; focus on "_s + FocusWalk::describe(m_ui.focused())));
         QTest::qWait(200);
-        m_ui.shot(u"walk-"_s + QString(state).replace(u' ', u'-'));
+        m_ui.shot(u"walk-%1-"_s.arg(m_size.section(u' ', 0, 0)) + QString(state).replace(u' ', u'-'));
         const bool clean = walk.run();
         m_lines << walk.summary(state);
-        QVERIFY2(clean, qPrintable(state + u":\n  "_s + walk.problems.join(u"\n  "_s)));
+        QVERIFY2(clean, qPrintable(u"%1 at %2:\n  "_s.arg(state, m_size) + walk.problems.join(u"\n  "_s)));
     }
 };
 
