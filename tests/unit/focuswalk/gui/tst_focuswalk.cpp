@@ -374,7 +374,7 @@ class TestFocusWalk : public QObject
             QMetaObject::invokeMethod(live, "search", Q_ARG(QString, u"hd"_s));
             key(Qt::Key_Escape);
             return QTest::qWaitFor([&] { return !m_ui.current()->property("fullScreen").toBool(); }, kBound)
-                && QTest::qWaitFor([&] { return FocusWalk::isControl(m_ui.focused()); }, 2000);
+                && QTest::qWaitFor([&] { return FocusWalk::isControl(m_ui.focused()); }, kBound);
         };
         s[u"live full screen"_s] = [this](FocusWalk &walk) {
             if (!previewing())

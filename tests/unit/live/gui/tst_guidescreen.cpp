@@ -61,6 +61,30 @@ class TestGuideScreen : public QObject
             && QTest::qWaitFor([&] { return m_ui.focusedName() == u"guideGrid"_s; }, 5000);
     }
 
+    // The live channels screen of the category playing the channel full
+    // screen, its controls shown: the screen's controller, or null.
+    QObject *playFullScreen(const QString &category, const QString &streamId) const
+    {
+        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        if (!waitScreen(u"WelcomeScreen"_s))
+            return nullptr;
+        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/Live/LiveChannelsScreen.qml\", { categoryId: \"%1\", playStreamId: \"%2\" })"_s
+                     .arg(category, streamId));
+        if (!waitScreen(u"LiveChannelsScreen"_s))
+            return nullptr;
+        QObject *live = controller();
+        const bool playing = QTest::qWaitFor(
+            [&] {
+                return live->property("player").value<QObject *>() != nullptr && !live->property("busy").toBool()
+                    && m_ui.current()->property("fullScreen").toBool();
+            },
+            15000);
+        if (!playing)
+            return nullptr;
+        key(Qt::Key_Down); // shows the controls
+        return live;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -175,15 +199,8 @@ private Q_SLOTS:
     // programme from its beginning → "Live" → the live picture again.
     void watchFromStartAndBack()
     {
-        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
-        QVERIFY(waitScreen(u"WelcomeScreen"_s));
-        m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/Live/LiveChannelsScreen.qml\", { categoryId: \"1\", playStreamId: \"104\" })"_s);
-        QVERIFY(waitScreen(u"LiveChannelsScreen"_s));
-        QObject *live = controller();
-        QTRY_VERIFY_WITH_TIMEOUT(live->property("player").value<QObject *>() != nullptr
-                                     && !live->property("busy").toBool(), 15000);
-        QTRY_VERIFY(m_ui.current()->property("fullScreen").toBool());
-        key(Qt::Key_Down); // shows the controls
+        QObject *live = playFullScreen(u"1"_s, u"104"_s);
+        QVERIFY(live);
         QTRY_VERIFY(shown(u"fromStartButton"_s));
         for (int i = 0; i < 3 && m_ui.focusedName() != u"fromStartButton"_s; ++i)
             key(Qt::Key_Down);
@@ -237,16 +254,7 @@ private Q_SLOTS:
         const auto nowLineOf = [&](const QString &streamId) { return linesIn(m_ui.current(), streamId); };
         // Plays the channel full screen in its category, then back to the list.
         const auto playThenList = [&](const QString &category, const QString &streamId, bool fromStart) {
-            m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
-            QVERIFY(waitScreen(u"WelcomeScreen"_s));
-            m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/Live/LiveChannelsScreen.qml\", { categoryId: \"%1\", playStreamId: \"%2\" })"_s
-                         .arg(category, streamId));
-            QVERIFY(waitScreen(u"LiveChannelsScreen"_s));
-            QObject *live = controller();
-            QTRY_VERIFY_WITH_TIMEOUT(live->property("player").value<QObject *>() != nullptr
-                                         && !live->property("busy").toBool(), 15000);
-            QTRY_VERIFY(m_ui.current()->property("fullScreen").toBool());
-            key(Qt::Key_Down); // shows the controls
+            QVERIFY(playFullScreen(category, streamId));
             QTRY_VERIFY_WITH_TIMEOUT(shown(u"fromStartButton"_s) != nullptr, 5000);
             QCOMPARE(bool(shown(u"fromStartButton"_s)), fromStart);
             key(Qt::Key_Escape);
