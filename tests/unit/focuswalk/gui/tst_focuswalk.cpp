@@ -372,9 +372,14 @@ class TestFocusWalk : public QObject
             // The search changes while the picture fills the screen: the
             // picked channel is no longer in the list it goes back to.
             QMetaObject::invokeMethod(live, "search", Q_ARG(QString, u"hd"_s));
+            if (!QTest::qWaitFor([&] { return live->property("searchText").toString() == u"hd"_s; }, kBound))
+                return false;
             key(Qt::Key_Escape);
-            return QTest::qWaitFor([&] { return !m_ui.current()->property("fullScreen").toBool(); }, kBound)
-                && QTest::qWaitFor([&] { return FocusWalk::isControl(m_ui.focused()); }, kBound);
+            if (!QTest::qWaitFor([&] { return !m_ui.current()->property("fullScreen").toBool(); }, kBound))
+                return false;
+            // The list behind comes back filtered anew, and the screen may hand
+            // the focus on once it has: the state starts when a control holds it.
+            return QTest::qWaitFor([&] { return FocusWalk::isControl(m_ui.focused()); }, kBound);
         };
         s[u"live full screen"_s] = [this](FocusWalk &walk) {
             if (!previewing())
