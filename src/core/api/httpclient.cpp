@@ -303,6 +303,12 @@ private:
                     : redactValues(m_reply->errorString(), m_settings.secrets);
                 if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
                     response.error = QStringLiteral("no data for %1 s").arg(double(m_settings.idle.count()) / 1000.0);
+            } else if (const qint64 announced = shortOfAnnouncedLength(); announced > 0) {
+                // The network layer does not always notice a connection closed
+                // before the announced length; a body cut short is no answer.
+                response.error = QStringLiteral("the answer ended after %1 of its %2 bytes")
+                                     .arg(m_settings.sink ? m_streamed : m_counted)
+                                     .arg(announced);
             }
             if (!response.error.isEmpty())
                 response.body = QByteArray();
@@ -311,6 +317,24 @@ private:
         m_promise->finish();
         // The reply is still inside its own finished() emission.
         deleteLater();
+    }
+
+    // The announced length when fewer bytes than it arrived, else 0. A
+    // compressed transfer is unpacked on the way, so its count says nothing.
+    qint64 shortOfAnnouncedLength() const
+    {
+        bool known = false;
+        const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (!known || length <= 0 || m_reply->operation() == QNetworkAccessManager::HeadOperation)
+            return 0;
+        const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (!encoding.isEmpty() && encoding != "identity")
+            return 0;
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status < 200 || status >= 300 || status == 204)
+            return 0;
+        const qint64 got = m_settings.sink ? m_streamed : m_counted;
+        return got < length ? length : 0;
     }
 
     QNetworkReply *m_reply;

@@ -55,6 +55,7 @@ private Q_SLOTS:
         QTest::newRow("500 is an answer") << 500 << int(Fault::Body::Normal) << 500 << false;
         QTest::newRow("cut off mid-body") << 0 << int(Fault::Body::Truncated) << 200 << true;
         QTest::newRow("dropped") << 0 << int(Fault::Body::Drop) << 0 << true;
+        QTest::newRow("closed short of its announced length") << 0 << int(Fault::Body::AbsurdLength) << 200 << true;
     }
 
     void outcomes()
