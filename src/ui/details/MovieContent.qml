@@ -4,7 +4,7 @@ import Orvane.Playback
 import Orvane.Details
 
 // One movie: its details, the favourite heart, the trailer and "Watch Now",
-// which plays it from the start and records the position reached.
+// which plays it from the start (the player keeps the position reached).
 FocusScope {
     id: screen
     objectName: "MovieContent"
@@ -23,15 +23,6 @@ FocusScope {
         channelMovie: screen.channelMovie
     }
 
-    Component { id: playerScreen; FullVideoScreen {} }
-    // Plays the address full screen and records what the player hands back.
-    function _play(address, title) {
-        Navigator.push(playerScreen,
-                       { address: address, title: title, live: false, startPosition: 0,
-                         poster: screen.channelMovie.streamIcon },
-                       function(result) { controller.recordPlayback(address, result) })
-    }
-
     DetailsLayout {
         id: layout
         anchors.fill: parent
@@ -47,9 +38,9 @@ FocusScope {
             { label: qsTr("Cast"), value: controller.cast, icon: "people", expandable: true }
         ]
         onPrimaryChosen: {
-            const address = controller.streamAddress()
-            if (address.length > 0)
-                screen._play(address, controller.playerTitle())
+            const request = controller.playbackRequest()
+            if (request.valid)
+                Playing.play(request)
         }
     }
 }

@@ -23,20 +23,12 @@ FocusScope {
         details: screen.details
     }
 
-    Component { id: playerScreen; FullVideoScreen {} }
-    // Plays the address full screen and records what the player hands back.
-    function _play(address, title, season, episode) {
-        Navigator.push(playerScreen,
-                       { address: address, title: title, live: false, startPosition: 0,
-                         seriesName: controller.seriesName, poster: controller.pictures[0] ?? "" },
-                       function(result) { controller.recordPlayback(season, episode, address, result) })
-    }
+    // The player keeps the position reached in the series' Catch Up.
     function _playEpisode(index) {
-        const season = controller.selectedSeason
-        const address = controller.playEpisode(index)
-        if (address.length > 0) {
+        const request = controller.episodeRequest(index)
+        if (request.valid) {
             _playedEpisode = index
-            _play(address, controller.episodeTitle(index), season, index)
+            Playing.play(request)
         }
     }
 

@@ -13,19 +13,6 @@ namespace orvane {
 
 using detailtext::orElse;
 
-std::optional<std::pair<double, double>> playbackPair(const QVariant &result)
-{
-    const QVariantList pair = result.toList();
-    if (pair.size() != 2)
-        return std::nullopt;
-    bool okPosition = false, okDuration = false;
-    const double position = pair.at(0).toDouble(&okPosition);
-    const double duration = pair.at(1).toDouble(&okDuration);
-    if (!okPosition || !okDuration || !std::isfinite(position) || !std::isfinite(duration))
-        return std::nullopt;
-    return std::pair{position, duration};
-}
-
 namespace {
 QCoro::Task<> fetchMovie(QPointer<MovieContentController> self, QString id,
                          std::function<void(std::optional<MovieDetail>)> done)
@@ -114,20 +101,16 @@ QString MovieContentController::playerTitle() const
                   QStringLiteral("Movie"));
 }
 
-bool MovieContentController::recordPlayback(const QString &address, const QVariant &result)
+PlaybackRequest MovieContentController::playbackRequest() const
 {
-    const auto pair = playbackPair(result);
-    if (!pair || !m_watching)
-        return false;
+    const QString address = streamAddress();
+    if (address.isEmpty())
+        return {};
     WatchingModel entry;
     entry.streamId = m_record.streamId().value_or(QString());
     entry.image = orElse(m_record.streamIcon(), QString());
     entry.title = orElse(m_record.name(), QString());
-    entry.sliderValue = pair->first;
-    entry.durationStrm = pair->second;
-    entry.stream = address;
-    m_watching->addMovie(entry);
-    return true;
+    return PlaybackRequest::movie(address, playerTitle(), entry);
 }
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/playback/playbackrequest.h"
+
 #include "ui/details/detailrecords.h"
 #include "ui/details/detailscontroller.h"
 
@@ -41,9 +43,9 @@ public:
     Q_INVOKABLE QString streamAddress() const;
     // The title handed to the player: the details' name, else "Movie".
     Q_INVOKABLE QString playerTitle() const;
-    // What the player handed back on closing: a [position, duration] pair is
-    // recorded as this movie's watch progress (true); anything else is not.
-    Q_INVOKABLE bool recordPlayback(const QString &address, const QVariant &result);
+    // What "Watch Now" plays: the movie from its start, kept in Catch Up with
+    // the list record's id, picture and name; invalid without an address.
+    Q_INVOKABLE orvane::PlaybackRequest playbackRequest() const;
 
     // The texts shown for a details answer.
     [[nodiscard]] static Texts textsOf(const MovieDetail &detail);
@@ -60,9 +62,5 @@ private:
     std::optional<MovieDetail> m_detail;
     QString m_duration{QStringLiteral("0:00")};
 };
-
-// [position, duration] as the full-screen player hands it back; none for
-// anything else (no result, a wrong shape, a value that is not a number).
-[[nodiscard]] std::optional<std::pair<double, double>> playbackPair(const QVariant &result);
 
 } // namespace orvane

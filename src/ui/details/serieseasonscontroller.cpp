@@ -163,25 +163,24 @@ QString SerieSeasonsController::episodeTitle(int index) const
     return EpisodeListModel::titleOf(episodes.at(index), index);
 }
 
-bool SerieSeasonsController::recordPlayback(int season, int episode, const QString &address,
-                                            const QVariant &result)
+PlaybackRequest SerieSeasonsController::episodeRequest(int index)
 {
-    const auto pair = playbackPair(result);
-    const QList<Episode> episodes = episodesOf(season);
-    if (!pair || !m_watching || episode < 0 || episode >= episodes.size())
-        return false;
-    const Episode &played = episodes.at(episode);
+    const QString address = playEpisode(index);
+    const QList<Episode> episodes = episodesOf(m_season);
+    if (address.isEmpty() || index < 0 || index >= episodes.size())
+        return {};
+    const Episode &played = episodes.at(index);
     const auto &info = m_details.details().info;
     WatchingModel entry;
     entry.streamId = played.id.value_or(QString());
     entry.image = orElse(played.info ? played.info->movieImage : std::nullopt,
                          orElse(info ? info->cover : std::nullopt, QString()));
-    entry.title = EpisodeListModel::titleOf(played, episode);
-    entry.stream = address;
-    entry.sliderValue = pair->first;
-    entry.durationStrm = pair->second;
-    m_watching->addSerie(entry);
-    return true;
+    entry.title = EpisodeListModel::titleOf(played, index);
+    PlaybackRequest request = PlaybackRequest::episode(address, episodeTitle(index), entry);
+    request.seriesName = seriesName();
+    const QStringList posters = pictures();
+    request.poster = posters.isEmpty() ? QString() : posters.first();
+    return request;
 }
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/playback/playbackrequest.h"
+
 #include "ui/details/detailrecords.h"
 
 #include "core/state/authbloc.h"
@@ -90,10 +92,10 @@ public:
     Q_INVOKABLE QString playEpisode(int index);
     // The title handed to the player and stored: the episode's, else "Episode N".
     Q_INVOKABLE QString episodeTitle(int index) const;
-    // What the player handed back after playing the episode at (season,
-    // episode) from address: a [position, duration] pair is recorded in the
-    // series watch list (true); anything else is not.
-    Q_INVOKABLE bool recordPlayback(int season, int episode, const QString &address, const QVariant &result);
+    // Highlights the episode at that position and gives what plays it, kept
+    // in the series' Catch Up under the episode's id, picture and title;
+    // invalid when nobody is signed in or there is no such episode.
+    Q_INVOKABLE orvane::PlaybackRequest episodeRequest(int index);
 
 Q_SIGNALS:
     void detailsChanged();

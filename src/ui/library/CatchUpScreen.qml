@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Orvane.Shell
+import Orvane.Playback
 import Orvane.Library
 
 // The movies and episodes the viewer started, most recent first, each replayed
@@ -10,7 +11,6 @@ FocusScope {
     id: screen
     objectName: "CatchUpScreen"
 
-    LibraryOpen { id: opener }
 
     property alias currentTab: tabs.currentIndex
     readonly property bool _series: tabs.currentIndex === 1
@@ -32,9 +32,7 @@ FocusScope {
         // its card is found again by the entry's id.
         _openedTab = series ? 1 : 0
         _openedId = entry.streamId
-        catchUp.opening(series, entry)
-        opener.player(catchUp.playAddress(series, entry), catchUp.playerTitle(series, index, entry.title), false,
-                      entry.sliderValue, (result) => catchUp.closed(series, entry, result))
+        Playing.play(catchUp.playbackRequest(series, index, entry))
     }
 
     property int _openedTab: -1

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Orvane.Shell
+import Orvane.Playback
 import Orvane.Details
 import Orvane.Browse
 import Orvane.Library
@@ -26,7 +27,7 @@ FocusScope {
 
     // Plays at once, full screen, flagged live; a live stream hands back nothing.
     function _playLive(channel) {
-        opener.player(favourites.liveAddress(channel.streamId), _text(channel.name), true, 0, null)
+        Playing.play(PlaybackRequests.live(favourites.liveAddress(channel.streamId), _text(channel.name)))
     }
     // The details screens get the stored record itself, as the store wrote it.
     function _openMovie(row) {

@@ -4,18 +4,12 @@ import Orvane.Playback
 import Orvane.Details
 import Orvane.Library
 
-// How the library screens open the screens of other features: the full-screen
-// player and the details screens, each pushed with its arguments.
+// How the library screens open the details screens of other features, each
+// pushed with its arguments (the player opens through Playing).
 QtObject {
-    readonly property Component _player: Component { FullVideoScreen {} }
     readonly property Component _movie: Component { MovieContent {} }
     readonly property Component _serie: Component { SerieContent {} }
 
-    // onResult(result) runs when the player closes: [position, duration] or nothing.
-    function player(address, title, live, startPosition, onResult) {
-        return Navigator.push(_player, { address: address, title: title, live: live,
-                                         startPosition: startPosition }, onResult)
-    }
     function movie(id, record) {
         return Navigator.push(_movie, { movieId: id, channelMovie: record })
     }

@@ -39,15 +39,6 @@ std::optional<std::tuple<QString, QString, int>> originOf(const QString &address
     return std::tuple{scheme, url.host().toLower(), url.port(defaultPort)};
 }
 
-QString resultText(const QVariant &result)
-{
-    if (!result.isValid() || result.isNull())
-        return QStringLiteral("null");
-    QStringList parts;
-    for (const QVariant &value : result.toList())
-        parts.append(numberText(value));
-    return u'[' + parts.join(QStringLiteral(", ")) + u']';
-}
 } // namespace
 
 void FavouriteController::setAuthBloc(AuthBloc *bloc)
@@ -205,39 +196,24 @@ QString CatchUpController::playerTitle(bool series, int index, const QVariant &t
     return QStringLiteral("Episode %1: %2").arg(index + 1).arg(text);
 }
 
-void CatchUpController::opening(bool series, const QVariantMap &entry) const
+PlaybackRequest CatchUpController::playbackRequest(bool series, int index, const QVariantMap &entry) const
 {
     if (!series)
         qCDebug(lcUi).noquote() << "Opening Movie - Current SliderValue: "
                                        + numberText(entry.value(QStringLiteral("sliderValue")));
-}
-
-bool CatchUpController::closed(bool series, QVariantMap entry, const QVariant &result)
-{
-    if (!series)
-        qCDebug(lcUi).noquote() << "Movie Closed - Result: " + resultText(result);
-    const QVariantList pair = result.toList();
-    if (pair.isEmpty() || !m_watching)
-        return false;
-    bool ok = false;
-    const double position = pair.first().toDouble(&ok);
-    if (!ok)
-        return false;
-    entry.insert(QStringLiteral("sliderValue"), position);
-    if (!series)
-        qCDebug(lcUi).noquote() << "Saving New SliderValue: " + numberText(position);
     // The row read back as the entry it shows, by the entry's own rules.
     QString error;
-    const auto stored = WatchingModel::fromJson(QJsonObject::fromVariantMap(entry), &error);
+    std::optional<WatchingModel> stored = WatchingModel::fromJson(QJsonObject::fromVariantMap(entry), &error);
+    const QString address = playAddress(series, entry);
+    const QString title = playerTitle(series, index, entry.value(QStringLiteral("title")));
     if (!stored) {
         qCDebug(lcState).noquote() << QString::fromLatin1(series ? "addSerie" : "addMovie") + QStringLiteral(" ignored: ") + error;
-        return false;
+        bool ok = false;
+        const double from = entry.value(QStringLiteral("sliderValue")).toDouble(&ok);
+        PlaybackRequest plain = PlaybackRequest::media(address, title, ok ? from : 0);
+        return plain;
     }
-    if (series)
-        m_watching->addSerie(*stored);
-    else
-        m_watching->addMovie(*stored);
-    return true;
+    return PlaybackRequest::catchUp(series, address, title, *stored);
 }
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/playback/playbackrequest.h"
+
 #include "core/state/authbloc.h"
 #include "core/state/watchingcubit.h"
 
@@ -85,12 +87,11 @@ public:
     // A movie plays under its own title; an episode as "Episode N: title",
     // N being the card's place in the Catch Up list counting from 1.
     Q_INVOKABLE static QString playerTitle(bool series, int index, const QVariant &title);
-    // Called as the player opens with the entry (a row of the holder's list).
-    Q_INVOKABLE void opening(bool series, const QVariantMap &entry) const;
-    // The player closed with result (the pair position, duration, or nothing).
-    // With a position, the entry is stored again at the front of its list at
-    // that position, its duration unchanged; true when it was.
-    Q_INVOKABLE bool closed(bool series, QVariantMap entry, const QVariant &result);
+    // What plays the entry at index (a row of the holder's list) from its
+    // position. A position reached stores the entry again at the front of its
+    // list at that position, its duration unchanged; a row that does not read
+    // as an entry plays but is not stored again.
+    Q_INVOKABLE orvane::PlaybackRequest playbackRequest(bool series, int index, const QVariantMap &entry) const;
 
 Q_SIGNALS:
     void watchingChanged();

@@ -72,7 +72,7 @@ FocusScope {
     function replay(request: replayRequest) {
         if (!request.valid)
             return
-        Navigator.push(replayScreen, { request: request })
+        Playing.play(PlaybackRequests.replay(request))
     }
     function clock(time: date): string { return Qt.formatTime(time, "HH:mm") }
     // (Times as numbers: the 6.4 linter crashes on getTime() of a typed date here.)
@@ -515,10 +515,6 @@ FocusScope {
         }
     }
 
-    Component {
-        id: replayScreen
-        ReplayPlayer {}
-    }
     Component {
         id: detailsScreen
         GuideDetailsScreen {}

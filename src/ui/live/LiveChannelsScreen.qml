@@ -106,6 +106,10 @@ FocusScope {
         if (screen.fullScreen)
             return
         let card = null
+        // The list may have been filtered anew a moment ago: its cards are
+        // made before one is looked for.
+        if (channelList.visible)
+            channelList.forceLayout()
         if (controller.selectedPosition >= 0 && screen.view === "list") {
             channelList.positionViewAtIndex(controller.selectedPosition, ListView.Contain)
             card = channelList.itemAtIndex(controller.selectedPosition)
@@ -307,6 +311,9 @@ FocusScope {
                         reuseItems: true
                         model: screen.selected ? controller.shownChannels : null
                         keyNavigationEnabled: false
+                        // A search that lands late can take away the card that held the
+                        // focus, leaving it on the list itself where no key acts.
+                        onCountChanged: if (channelList.activeFocus) Qt.callLater(screen.focusSelected) // qmllint disable type
                         delegate: LiveChannelCard {
                             x: Sizes.focusRoom
                             // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
@@ -453,11 +460,9 @@ FocusScope {
             return
         const id = controller.selectedStreamId
         controller.suspend()
-        Navigator.push(fromStartScreen, { request: request }, function() { controller.playFullScreen(id) })
-    }
-    Component {
-        id: fromStartScreen
-        ReplayPlayer {}
+        const player = Playing.play(PlaybackRequests.replay(request))
+        if (player)
+            player.finished.connect(function() { controller.playFullScreen(id) })
     }
 
     // The player view as the preview and as the full screen: the same page,

@@ -4,33 +4,36 @@ import Orvane.Shell
 import Orvane.Playback
 import Orvane.Player
 
-// A movie, episode or channel on the whole screen with the controls overlay.
-// Pushed with its four inputs; hands back [position, duration] in whole
-// seconds when it closes (nothing for a live stream or an unknown length).
+// A movie, episode, channel or archive programme on the whole screen with the
+// controls overlay. Opened only through Playing.play(request); keeps what the
+// viewer reached (recordPlayback) and says so with finished(result) as it closes.
 Rectangle {
     id: screen
     objectName: "fullVideoScreen"
 
-    required property string address
-    required property string title
-    required property bool live
-    required property real startPosition
-    // For the desktop's media controls: the series of an episode and the
-    // poster, when the screen that opened the player has them.
-    property string seriesName
-    property string poster
-    // A programme from the provider's archive (a ReplayRequest's url, title,
-    // channelName and durationSeconds): the overlay's title line says
+    required property playbackRequest request
+    // The player closed: the position reached and the length, or an invalid
+    // result (live, an unknown length, a start never reached).
+    signal finished(playbackResult result)
+
+    readonly property string address: screen.request.address
+    readonly property string title: screen.request.title
+    readonly property bool live: screen.request.live
+    readonly property real startPosition: screen.request.startPosition
+    // For the desktop's media controls: the series of an episode and the poster.
+    readonly property string seriesName: screen.request.seriesName
+    readonly property string poster: screen.request.poster
+    // A programme from the provider's archive: the overlay's title line says
     // "Replay", the seek bar spans the programme, and a failure says the
     // programme is not available.
-    property bool replay: false
-    property string channelName
-    property real programmeLength: 0
+    readonly property bool replay: screen.request.replay
+    readonly property string channelName: screen.request.channelName
+    readonly property real programmeLength: screen.request.programmeLength
     // The programme on now played from its beginning ("Watch From Start"):
     // the title line tells how far behind live the picture is, and a "Live"
     // control goes back to the live stream.
-    property bool fromStart: false
-    property date programmeStart
+    readonly property bool fromStart: screen.request.fromStart
+    readonly property date programmeStart: screen.request.programmeStart
     readonly property string titleLine: screen.replay
         ? qsTr("Replay") + (screen.fromStart ? "  ·  " + screen.behindText : "")
           + (screen.title.length > 0 ? "  ·  " + screen.title : "")
@@ -66,7 +69,11 @@ Rectangle {
         replay: screen.replay
         startPosition: screen.startPosition
         pictureTimeoutMs: PlayerTimings.pictureTimeoutMs
-        onCloseRequested: (result) => Navigator.pop(result)
+        onCloseRequested: (result) => {
+            PlaybackRequests.record(WatchingCubit, screen.request, result)
+            Navigator.pop()
+            screen.finished(result)
+        }
     }
 
     NowPlaying {

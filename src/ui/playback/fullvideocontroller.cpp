@@ -293,13 +293,13 @@ void FullVideoController::handleClose()
                 + ", Duration: " + decimalText(duration);
     }
     m_player->stop();
-    QVariant result;
+    PlaybackResult result;
     if (!m_live && duration > 0 && !reached) {
         qCDebug(lcUi).noquote() << "Close - Start Position Not Reached, No Position Saved";
     } else if (!m_live && duration > 0) {
         qCDebug(lcUi).noquote() << "Returning Result: [" + decimalText(position) + ", " + decimalText(duration)
                 + "]";
-        result = QVariantList{position, duration};
+        result = PlaybackResult::reached(position, duration);
     }
     Q_EMIT closeRequested(result);
 }
@@ -309,7 +309,7 @@ void FullVideoController::leave()
     if (!setClosing())
         return;
     m_player->stop();
-    Q_EMIT closeRequested(QVariant{});
+    Q_EMIT closeRequested(PlaybackResult{});
 }
 
 } // namespace orvane

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimer>
 #include <QVariant>
+
+#include "ui/playback/playbackrequest.h"
 #include <QtQml/qqmlregistration.h>
 
 #include "player/mpvplayer.h"
@@ -94,8 +96,8 @@ Q_SIGNALS:
     void aspectChanged();
     void closingChanged();
     void timingsChanged();
-    // The screen closes with this result (an invalid QVariant for none).
-    void closeRequested(const QVariant &result);
+    // The screen closes with this result (an invalid one for none).
+    void closeRequested(const orvane::PlaybackResult &result);
 
 private:
     enum class Step { Idle, Opening, WaitingPicture, Settling, SeekSettling, Done };

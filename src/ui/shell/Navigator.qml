@@ -2,8 +2,9 @@ pragma Singleton
 import QtQuick
 import QtQuick.Controls.Basic
 
-// Route names, replacing, clearing the history, and pushing a screen that hands
-// a result back when it closes (Navigator.pop(result)).
+// Route names, replacing, clearing the history, pushing and closing screens.
+// A screen whose opener wants to know how it ended says so with a signal of
+// its own (the player's finished(result)); the navigator carries no results.
 QtObject {
     id: nav
     property StackView stack: null
@@ -17,7 +18,6 @@ QtObject {
     property var routes: ({})
     property bool routesReady: false
     property var _waiting: null
-    property var _resultHandlers: []
 
     function hasRoute(name) { return routes[name] !== undefined }
     function _component(name) {
@@ -61,7 +61,6 @@ QtObject {
     function clearAndGo(name) {
         const target = name || "/"
         return _whenRouted(target, function() {
-            nav._resultHandlers = []
             const component = nav._component(target)
             if (!component)
                 return null
@@ -69,33 +68,21 @@ QtObject {
             return nav.stack.push(component, {}, StackView.Immediate)
         })
     }
-    // component: the screen's Component; onResult(result) runs when it closes.
-    function push(component, properties, onResult) {
-        const item = stack.push(component, properties || {})
-        if (item && onResult)
-            _resultHandlers.push({ item: item, handler: onResult })
-        return item
+    // component: the screen's Component (or its address), made with properties.
+    function push(component, properties) {
+        return stack ? stack.push(component, properties || {}) : null
     }
-    // Closes the current screen; its opener receives result (undefined for none).
-    function pop(result) {
+    // Closes the current screen.
+    function pop() {
         if (!stack || stack.depth <= 1)
             return false
-        const item = stack.currentItem
         stack.pop()
         // The screen below gets the keys back, on the control it remembers
         // (the tile or button that opened the closed screen).
         const below = stack.currentItem
         if (below && !below.activeFocus)
             below.forceActiveFocus()
-        for (let i = 0; i < _resultHandlers.length; ++i) {
-            if (_resultHandlers[i].item === item) {
-                const handler = _resultHandlers[i].handler
-                _resultHandlers.splice(i, 1)
-                handler(result)
-                break
-            }
-        }
         return true
     }
-    function back() { return pop(undefined) }
+    function back() { return pop() }
 }

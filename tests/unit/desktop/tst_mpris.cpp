@@ -106,9 +106,8 @@ private Q_SLOTS:
     {
         const QString poster = m_sim.baseUrl().toString() + u"/images/poster-1001.png"_s;
         QVERIFY(pushed(u"FullVideoScreen"_s,
-                       u"{ address: \"%1/movie/demo/demo/%2.mkv\", title: \"Orvane Demo Movie\", live: false, "
-                       "startPosition: 0, poster: \"%3\" }"_s.arg(m_sim.baseUrl().toString()).arg(ProviderSim::kMovieId)
-                           .arg(poster),
+                       u"{ request: PlaybackRequests.media(\"%1/movie/demo/demo/%2.mkv\", \"Orvane Demo Movie\", 0, "
+                       "\"%3\") }"_s.arg(m_sim.baseUrl().toString()).arg(ProviderSim::kMovieId).arg(poster),
                        u"fullVideoScreen"_s));
         auto *controller = m_ui.current()->property("controller").value<orvane::FullVideoController *>();
         QVERIFY(controller);

@@ -158,8 +158,7 @@ private Q_SLOTS:
     {
         QQuickWindow *window = m_ui.window();
         m_ui.run(u"Navigator.push(Qt.createQmlObject('import Orvane.Playback; import Orvane.Live; import QtQuick; Component { FullVideoScreen {} }', "
-                 "Navigator.stack), { address: \"%1/movie/demo/demo/%2.mkv\", title: \"Orvane Demo Movie\", "
-                 "live: false, startPosition: 0 })"_s.arg(m_sim.baseUrl().toString()).arg(orvane::sim::ProviderSim::kMovieId));
+                 "Navigator.stack), { request: PlaybackRequests.media(\"%1/movie/demo/demo/%2.mkv\", \"Orvane Demo Movie\", 0) })"_s.arg(m_sim.baseUrl().toString()).arg(orvane::sim::ProviderSim::kMovieId));
         QTRY_VERIFY_WITH_TIMEOUT(m_ui.screenName() == u"fullVideoScreen"_s && !m_ui.stackBusy(), 10000);
         auto *video = m_ui.child(u"fullVideoSurface"_s);
         QVERIFY(video);

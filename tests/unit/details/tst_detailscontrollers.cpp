@@ -176,9 +176,12 @@ private Q_SLOTS:
         const QString address = controller->streamAddress();
         QCOMPARE(address, base() + u"/movie/demo/demo/1002.mp4"_s);
 
-        QVERIFY(!controller->recordPlayback(address, QVariant()));
-        QVERIFY(!controller->recordPlayback(address, QVariantList{u"a"_s, 3}));
-        QVERIFY(controller->recordPlayback(address, QVariantList{754.0, 5400.0}));
+        const PlaybackRequest request = controller->playbackRequest();
+        QCOMPARE(request.kind, PlaybackRequest::Movie);
+        QCOMPARE(request.address, address);
+        QCOMPARE(request.startPosition, 0.0);
+        QVERIFY(!recordPlayback(m_watching.get(), request, PlaybackResult{}));
+        QVERIFY(recordPlayback(m_watching.get(), request, PlaybackResult::reached(754.0, 5400.0)));
         const WatchingModel entry = m_watching->state().movies.front();
         QCOMPARE(entry.streamId, u"1002"_s);
         QCOMPARE(entry.title, record.name().value_or(QString()));
@@ -188,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(entry.stream, address);
         // Again, further on: still one entry, in front, with the newer position.
         const qsizetype count = m_watching->state().movies.size();
-        QVERIFY(controller->recordPlayback(address, QVariantList{900.0, 5400.0}));
+        QVERIFY(recordPlayback(m_watching.get(), request, PlaybackResult::reached(900.0, 5400.0)));
         QCOMPARE(m_watching->state().movies.size(), count);
         QCOMPARE(m_watching->state().movies.front().sliderValue, 900.0);
     }
@@ -311,8 +314,12 @@ private Q_SLOTS:
         QCOMPARE(address, base() + u"/series/demo/demo/30051.mkv"_s);
         QCOMPARE(seasons.episodeTitle(0), u"Orvane Stories - S05E01 - Skipped Ahead"_s);
 
-        QVERIFY(!seasons.recordPlayback(3, 0, address, QVariant()));
-        QVERIFY(seasons.recordPlayback(3, 0, address, QVariantList{6.0, 8.0}));
+        const PlaybackRequest request = seasons.episodeRequest(0);
+        QCOMPARE(request.kind, PlaybackRequest::Episode);
+        QCOMPARE(request.address, address);
+        QCOMPARE(request.title, u"Orvane Stories - S05E01 - Skipped Ahead"_s);
+        QVERIFY(!recordPlayback(m_watching.get(), request, PlaybackResult{}));
+        QVERIFY(recordPlayback(m_watching.get(), request, PlaybackResult::reached(6.0, 8.0)));
         const WatchingModel entry = m_watching->state().series.front();
         QCOMPARE(entry.streamId, u"30051"_s);
         QCOMPARE(entry.title, u"Orvane Stories - S05E01 - Skipped Ahead"_s);

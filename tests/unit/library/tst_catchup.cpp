@@ -82,9 +82,11 @@ private Q_SLOTS:
         LogCapture log;
         const QVariantMap third = m_watching->moviesModel()->get(2);
         QCOMPARE(third.value(QStringLiteral("streamId")).toString(), QStringLiteral("3"));
-        m_controller->opening(false, third);
+        const PlaybackRequest request = m_controller->playbackRequest(false, 2, third);
+        QCOMPARE(request.kind, PlaybackRequest::CatchUpMovie);
+        QCOMPARE(request.startPosition, 30.0);
         // The player reports its own duration; the entry keeps the one it had.
-        QVERIFY(m_controller->closed(false, third, QVariantList{900.0, 3600.0}));
+        QVERIFY(recordPlayback(m_watching.get(), request, PlaybackResult::reached(900.0, 3600.0)));
 
         const QList<WatchingModel> movies = m_watching->state().movies;
         QCOMPARE(movies.size(), 3);
@@ -104,24 +106,20 @@ private Q_SLOTS:
     {
         LogCapture log;
         const QVariantMap second = m_watching->seriesModel()->get(1);
-        QVERIFY(m_controller->closed(true, second, QVariantList{25.0, 2000.0}));
+        const PlaybackRequest request = m_controller->playbackRequest(true, 1, second);
+        QCOMPARE(request.title, QStringLiteral("Episode 2: Title 2"));
+        QVERIFY(recordPlayback(m_watching.get(), request, PlaybackResult::reached(25.0, 2000.0)));
         QCOMPARE(m_watching->state().series.first().streamId, QStringLiteral("2"));
         QCOMPARE(m_watching->state().series.first().sliderValue, 25.0);
         QCOMPARE(m_watching->state().movies.first().streamId, QStringLiteral("1"));
         QVERIFY(log.linesFrom("orvane.ui").isEmpty());
     }
 
-    void closingWithoutResultChangesNothing_data()
-    {
-        QTest::addColumn<QVariant>("result");
-        QTest::newRow("nothing") << QVariant();
-        QTest::newRow("empty list") << QVariant(QVariantList{});
-    }
     void closingWithoutResultChangesNothing()
     {
-        QFETCH(QVariant, result);
         const QList<WatchingModel> before = m_watching->state().movies;
-        QVERIFY(!m_controller->closed(false, m_watching->moviesModel()->get(2), result));
+        const PlaybackRequest request = m_controller->playbackRequest(false, 2, m_watching->moviesModel()->get(2));
+        QVERIFY(!recordPlayback(m_watching.get(), request, PlaybackResult{}));
         QCOMPARE(m_watching->state().movies, before);
     }
 
@@ -132,7 +130,9 @@ private Q_SLOTS:
         QVariantMap row = m_watching->seriesModel()->get(0);
         row.remove(QStringLiteral("stream"));
         QSignalSpy published(m_watching.get(), &WatchingCubit::stateChanged);
-        QVERIFY(!m_controller->closed(true, row, QVariantList{25.0, 2000.0}));
+        const PlaybackRequest request = m_controller->playbackRequest(true, 0, row);
+        QVERIFY(!request.progress);
+        QVERIFY(!recordPlayback(m_watching.get(), request, PlaybackResult::reached(25.0, 2000.0)));
         QCOMPARE(published.count(), 0);
     }
 

@@ -19,6 +19,12 @@ using orvane::test::TestMedia;
 using Status = FullVideoController::StreamStatus;
 
 namespace {
+// What the controller handed back as it closed.
+PlaybackResult resultOf(const QSignalSpy &closed)
+{
+    return closed.at(0).at(0).value<PlaybackResult>();
+}
+
 
 QString refusedAddress()
 {
@@ -127,8 +133,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(player->position() - 754.9) < 0.05, 10000);
         controller->handleClose();
         QCOMPARE(closed.count(), 1);
-        const QVariantList result = closed.at(0).at(0).toList();
-        QCOMPARE(result, (QVariantList{754.0, 5400.0}));
+        QCOMPARE(resultOf(closed), PlaybackResult::reached(754.0, 5400.0));
         QVERIFY(log.all().contains(u"Close - Position: 754.0, Duration: 5400.0"_s));
         QVERIFY(log.all().contains(u"Returning Result: [754.0, 5400.0]"_s));
     }
@@ -173,13 +178,11 @@ private Q_SLOTS:
         }
         controller->handleClose();
         QCOMPARE(closed.count(), 1);
-        const QVariant handed = closed.at(0).at(0);
-        QCOMPARE(handed.isValid(), result);
+        const PlaybackResult handed = resultOf(closed);
+        QCOMPARE(handed.valid, result);
         if (result) {
-            const QVariantList pair = handed.toList();
-            QCOMPARE(pair.size(), 2);
-            QVERIFY2(pair.at(0).toDouble() >= wholeStart(start), qPrintable(pair.at(0).toString()));
-            QCOMPARE(pair.at(1).toDouble(), 5400.0);
+            QVERIFY2(handed.position >= wholeStart(start), qPrintable(QString::number(handed.position)));
+            QCOMPARE(handed.duration, 5400.0);
         }
     }
 
@@ -203,7 +206,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(controller->player()->position() > 0, 10000);
         controller->handleClose();
         QCOMPARE(closed.count(), 1);
-        QVERIFY(!closed.at(0).at(0).isValid());
+        QVERIFY(!resultOf(closed).valid);
     }
 
     void backTwiceClosesOnce()
@@ -217,7 +220,7 @@ private Q_SLOTS:
         controller->leave();
         QTest::qWait(50);
         QCOMPARE(closed.count(), 1);
-        QCOMPARE(closed.at(0).at(0).toList().size(), 2);
+        QVERIFY(resultOf(closed).valid);
         QVERIFY(controller->closing());
     }
 
@@ -241,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(!log.all().contains(u"demo/demo"_s));
         controller->handleClose();
         QCOMPARE(closed.count(), 1);
-        QVERIFY(!closed.at(0).at(0).isValid());
+        QVERIFY(!resultOf(closed).valid);
     }
 
     // The stream opens (its headers declare a picture) but no picture ever
@@ -289,7 +292,7 @@ private Q_SLOTS:
         QVERIFY(!log.all().contains(u"demo/demo"_s));
         controller->handleClose();
         QCOMPARE(closed.count(), 1);
-        QVERIFY(!closed.at(0).at(0).isValid());
+        QVERIFY(!resultOf(closed).valid);
     }
 
     void aspectCyclesThroughFive()

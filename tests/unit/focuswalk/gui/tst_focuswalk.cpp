@@ -174,7 +174,8 @@ class TestFocusWalk : public QObject
     bool player(const QString &address, bool live = false)
     {
         return push(u"Playback/FullVideoScreen.qml"_s,
-                    u"address: \"%1\", title: \"Walk\", live: %2, startPosition: 0"_s.arg(address, live ? u"true"_s : u"false"_s),
+                    live ? u"request: PlaybackRequests.live(\"%1\", \"Walk\")"_s.arg(address)
+                         : u"request: PlaybackRequests.media(\"%1\", \"Walk\", 0)"_s.arg(address),
                     u"fullVideoScreen"_s);
     }
     QString movieAddress() const

@@ -57,16 +57,15 @@ class TestFullVideoScreen : public QObject
     orvane::sim::ProviderSim &m_sim = m_ui.sim();
 
 
-    // The push the opening screens use: a declared component of the module
-    // with its four inputs, and the result handed to the opener.
+    // The way the opening screens play: a request through Playing, and the
+    // result the screen's finished signal hands to the opener.
     QQuickItem *push(const QString &path, const QString &title, bool live, double start)
     {
         const int depth = m_ui.stack()->property("depth").toInt();
-        m_ui.run(u"Navigator.push(Qt.createQmlObject('import Orvane.Playback; import QtQuick; Component { FullVideoScreen {} }', "
-            "Navigator.stack), { address: \"%1\", title: \"%2\", live: %3, startPosition: %4 }, "
-            "function(result) { resultSink.take(result) })"_s
-                .arg(m_sim.baseUrl().toString() + path, title, live ? u"true"_s : u"false"_s)
-                .arg(start));
+        const QString address = m_sim.baseUrl().toString() + path;
+        const QString request = live ? u"PlaybackRequests.live(\"%1\", \"%2\")"_s.arg(address, title)
+                                     : u"PlaybackRequests.media(\"%1\", \"%2\", %3)"_s.arg(address, title).arg(start);
+        m_ui.run(u"Playing.play(%1).finished.connect(function(result) { resultSink.take(result) })"_s.arg(request));
         if (!QTest::qWaitFor([&] { return m_ui.stack()->property("depth").toInt() == depth + 1; }, 5000))
             return nullptr;
         QQuickItem *screen = m_ui.current();
@@ -177,11 +176,10 @@ private Q_SLOTS:
 
         QTest::keyClick(m_ui.window(), Qt::Key_Escape);
         QTRY_COMPARE(m_sink.results.size(), 1);
-        const QVariantList result = m_sink.results.at(0).toList();
-        QCOMPARE(result.size(), 2);
-        QVERIFY2(qAbs(result.at(0).toDouble() - reached) <= 2.0,
-                 qPrintable(u"%1 vs %2"_s.arg(result.at(0).toDouble()).arg(reached)));
-        QCOMPARE(result.at(1).toDouble(), 60.0);
+        const auto result = m_sink.results.at(0).value<orvane::PlaybackResult>();
+        QVERIFY(result.valid);
+        QVERIFY2(qAbs(result.position - reached) <= 2.0, qPrintable(u"%1 vs %2"_s.arg(result.position).arg(reached)));
+        QCOMPARE(result.duration, 60.0);
         QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() != u"fullVideoScreen"_s);
         QTest::qWait(200);
         QCOMPARE(m_sink.results.size(), 1);
@@ -205,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(!screen->findChild<QQuickItem *>(u"trackDialog"_s));
         QTest::keyClick(m_ui.window(), Qt::Key_Escape);
         QTRY_COMPARE(m_sink.results.size(), 1);
-        QVERIFY(!m_sink.results.at(0).isValid());
+        QVERIFY(!m_sink.results.at(0).value<orvane::PlaybackResult>().valid);
         QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() != u"fullVideoScreen"_s);
     }
 
@@ -222,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(!screen->findChild<QQuickItem *>(u"controlsLayer"_s)->isVisible());
         QTest::keyClick(m_ui.window(), Qt::Key_Return);
         QTRY_COMPARE(m_sink.results.size(), 1);
-        QVERIFY(!m_sink.results.at(0).isValid());
+        QVERIFY(!m_sink.results.at(0).value<orvane::PlaybackResult>().valid);
         QTRY_VERIFY(m_ui.current() && m_ui.current()->objectName() != u"fullVideoScreen"_s);
     }
 };

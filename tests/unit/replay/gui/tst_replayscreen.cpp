@@ -10,6 +10,7 @@
 #include "support/appwindow.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -39,11 +40,15 @@ class TestReplayScreen : public QObject
     QQuickItem *pushReplay(const QString &address, const QString &title, const QString &channel, int length)
     {
         const int depth = m_ui.stack()->property("depth").toInt();
-        m_ui.run(u"Navigator.push(Qt.createQmlObject('import Orvane.Playback; import QtQuick; Component { FullVideoScreen {} }', "
-            "Navigator.stack), { address: \"%1\", title: \"%2\", live: false, startPosition: 0, replay: true, "
-            "channelName: \"%3\", programmeLength: %4 })"_s
-                .arg(address, title, channel)
-                .arg(length));
+        // The guide's own request: the programme of that length, ending now.
+        orvane::ReplayRequest replay;
+        replay.url = address;
+        replay.title = title;
+        replay.channelName = channel;
+        replay.stop = QDateTime::currentDateTimeUtc();
+        replay.start = replay.stop.addSecs(-length);
+        m_ui.engine()->rootContext()->setContextProperty(u"testReplay"_s, QVariant::fromValue(replay));
+        m_ui.run(u"Playing.play(PlaybackRequests.replay(testReplay))"_s);
         if (!QTest::qWaitFor([&] { return m_ui.stack()->property("depth").toInt() == depth + 1; }, 5000))
             return nullptr;
         QQuickItem *screen = m_ui.current();
