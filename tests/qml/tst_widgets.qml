@@ -16,9 +16,7 @@ Item {
 
     Row {
         CardButtonWatchMovie { id: first; label: "Movies"; property int hits: 0; onActivated: hits++ }
-        CardButtonWatchMovie { id: second; label: "series"; current: true; squareCorners: true
-            property var positions: []
-            focusAction: function(pos) { positions.push(pos) } }
+        CardButtonWatchMovie { id: second; label: "series"; current: true; squareCorners: true }
     }
 
     TestCase {
@@ -37,7 +35,7 @@ Item {
             return null
         }
 
-        function test_buttonLabelStrengthAndFocusAction() {
+        function test_buttonLabelAndStrength() {
             verify(findText(first, "MOVIES") !== null, "label in upper case")
             compare(first.opacity, 0.4)
             compare(second.opacity, 1.0, "current tab at full strength")
@@ -45,10 +43,6 @@ Item {
             compare(first.opacity, 1.0)
             keyClick(Qt.Key_Select)
             compare(first.hits, 1)
-            second.forceActiveFocus()
-            first.forceActiveFocus()
-            compare(second.positions.length, 2, "called on gain and on loss")
-            compare(second.positions[0], Qt.point(second.x, second.y))
         }
 
         function test_textUnits() {

@@ -321,10 +321,19 @@ struct FocusWalk
         return out;
     }
 
+    // What a key set off is done once a frame has been made after it: the
+    // views lay out (and make their delegates) before each frame, and calls
+    // queued for later run while it is awaited. A loaded machine draws late,
+    // not wrong: waiting for the frame, not for a time, keeps the walk true there.
     void settle() const
     {
         QCoreApplication::processEvents();
-        QTest::qWait(25);
+        int frames = 0;
+        QObject counter;
+        QObject::connect(window, &QQuickWindow::afterAnimating, &counter, [&frames] { ++frames; });
+        window->update();
+        (void)QTest::qWaitFor([&] { return frames > 0; }, 2000);
+        QCoreApplication::processEvents();
     }
     void press(Qt::Key key) const
     {

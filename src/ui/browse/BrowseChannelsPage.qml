@@ -14,15 +14,22 @@ BrowsePage {
     property Component detailsScreen: null
     property string detailsIdArgument: ""
     property string detailsRecordArgument: ""
-    // The whole list record (typed) at a row of the holder's list.
-    property var recordAt: function(sourceRow) { return null }
+    // A tile chosen, by its row in the holder's list: the kind's page
+    // answers with openDetails(the whole typed record at that row).
+    signal chosen(int sourceRow)
+    function openDetails(record) {
+        const args = {}
+        args[page.detailsIdArgument] = record[page.idRole]
+        args[page.detailsRecordArgument] = record
+        page.openScreen(page.detailsScreen, args)
+    }
 
     loading: ChannelsBloc.state === ChannelsBloc.ChannelsLoading
     nameRole: "name"
     cellAspect: 0.7
     countSuffix: " Movies"
     titleQueryPrefix: qsTr("Search Results for \"")
-    columnsFor: page._getCrossAxisCount
+    columnCount: page._getCrossAxisCount(page.width)
 
     // Wider than 1200: 6; wider than 800: 5; else 4.
     function _getCrossAxisCount(width) {
@@ -32,14 +39,7 @@ BrowsePage {
     tile: Component {
         BrowsePosterCell {
             browsePage: page // qmllint disable unqualified
-            onChosen: (row) => {
-                const record = page.recordAt(page.filter.sourceRow(row))
-                const id = record[page.idRole]
-                const args = {}
-                args[page.detailsIdArgument] = id
-                args[page.detailsRecordArgument] = record
-                page.openScreen(page.detailsScreen, args)
-            }
+            onChosen: (row) => page.chosen(page.filter.sourceRow(row)) // qmllint disable unqualified
         }
     }
 

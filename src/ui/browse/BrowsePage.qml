@@ -24,8 +24,8 @@ FocusScope {
 
     property Component appBar: null
     property Component tile: null
-    // Columns for a width, and cell width / cell height.
-    property var columnsFor: function(width) { return 3 }
+    // Columns at the page's width, and cell width / cell height.
+    property int columnCount: 3
     property real cellAspect: 5.0
 
     property string titleNoQuery: ""
@@ -121,7 +121,10 @@ FocusScope {
         anchors.top: parent.top
         height: Sizes.h(15)
         sourceComponent: page.appBar
-        onLoaded: item.searchAction = page.search
+        onLoaded: {
+            item.hasSearch = true
+            item.searchEdited.connect(page.search)
+        }
     }
 
     Item {
@@ -206,8 +209,7 @@ FocusScope {
             GridView {
                 id: grid
                 objectName: "grid"
-                // (The caller hands in a function; such a property is typed var.)
-                readonly property int columns: Math.max(1, page.columnsFor(page.width)) // qmllint disable type
+                readonly property int columns: Math.max(1, page.columnCount)
                 readonly property Item page: page
                 property real lastContentY: 0
                 // The scroll position the viewer moved to, without the

@@ -17,14 +17,17 @@ BrowsePage {
     appBar: Component {
         AppBarLive {
             // (A Loader makes the bar: it reaches the screen unbound.)
-            guideAction: screen.openGuide // qmllint disable unqualified
+            hasGuide: true
+            onGuideRequested: screen.openGuide() // qmllint disable unqualified
         }
     }
     function openGuide() {
         const category = screen.guideCategory
-        screen.openScreen(guideScreen, { categoryId: category, playChannel: function(id) {
-            screen.openScreen(channelsScreen, { categoryId: category, playStreamId: id })
-        } })
+        const guide = screen.openScreen(guideScreen, { categoryId: category })
+        if (guide)
+            guide.playRequested.connect(function(id) {
+                screen.openScreen(channelsScreen, { categoryId: category, playStreamId: id })
+            })
     }
     liveBadge: true
     titleNoQuery: qsTr("All Live TV Categories")

@@ -19,6 +19,6 @@ BrowseChannelsPage {
     errorHeading: qsTr("Failed To Load Movies")
     detailsScreen: Component { MovieContent {} }
     detailsIdArgument: "movieId"
-    recordAt: function(sourceRow) { return DetailRecords.movieAt(ChannelsBloc.movieChannels, sourceRow) }
+    onChosen: (sourceRow) => openDetails(DetailRecords.movieAt(ChannelsBloc.movieChannels, sourceRow))
     detailsRecordArgument: "channelMovie"
 }

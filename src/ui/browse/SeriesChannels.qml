@@ -19,6 +19,6 @@ BrowseChannelsPage {
     errorHeading: qsTr("Failed To Load Series")
     detailsScreen: Component { SerieContent {} }
     detailsIdArgument: "seriesId"
-    recordAt: function(sourceRow) { return DetailRecords.serieAt(ChannelsBloc.seriesChannels, sourceRow) }
+    onChosen: (sourceRow) => openDetails(DetailRecords.serieAt(ChannelsBloc.seriesChannels, sourceRow))
     detailsRecordArgument: "channelSerie"
 }

@@ -199,7 +199,8 @@ FocusScope {
             sectionPicture: layout.seriesSection ? "qrc:/assets/images/clapperboard.png"
                                                  : "qrc:/assets/images/film-reel.png"
             favorite: layout.controller.favorite
-            favoriteAction: function() { layout.controller.toggleFavorite() }
+            hasFavorite: true
+            onFavoriteToggled: layout.controller.toggleFavorite()
         }
     }
 

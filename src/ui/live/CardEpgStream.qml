@@ -13,9 +13,9 @@ Item {
 
     required property string streamId
     required property bool hasStream
-    // Tells whether an entry (its start and stop in seconds) can be replayed
-    // from the channel's archive; null: none can.
-    property var replayable: null
+    // The screen that knows the channel's archive: it tells whether an entry
+    // (its start and stop in seconds) can be replayed; none: no entry can.
+    property LiveChannelsController archive: null
 
     readonly property alias guide: guide
 
@@ -101,9 +101,8 @@ Item {
             required property bool now
             required property real startSecs
             required property real stopSecs
-            // (The caller hands in a function; such a property is typed var.)
-            readonly property bool replayable: typeof panel.replayable === "function"
-                                               && panel.replayable(entry.startSecs, entry.stopSecs) // qmllint disable type
+            readonly property bool replayable: panel.archive !== null
+                                               && panel.archive.replayable(entry.startSecs, entry.stopSecs)
             width: ListView.view.width
             height: card.height + separator.height + Sizes.h(1.2)
 

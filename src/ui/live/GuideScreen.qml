@@ -20,9 +20,9 @@ FocusScope {
     property string startStreamId: ""
     // The live channels screen hands in the channels it holds (no new request).
     property ChannelsBloc channelsFrom: null
-    // Plays a channel full screen: the opener knows how (the live channels
-    // screen under the guide, or a new one for the category).
-    property var playChannel: null
+    // A channel chosen to play full screen: the opener knows how (the live
+    // channels screen under the guide, or a new one for the category).
+    signal playRequested(string streamId)
 
     readonly property alias controller: controller
     readonly property int guideState: GuideBloc.state
@@ -65,9 +65,7 @@ FocusScope {
                                             channelName: controller.channelNameAt(controller.row) })
     }
     function play(id: string) {
-        if (typeof screen.playChannel === "function")
-            // (The opener hands in a function; such a property is typed var.)
-            screen.playChannel(id) // qmllint disable type
+        screen.playRequested(id)
     }
     function replay(request: replayRequest) {
         if (!request.valid)

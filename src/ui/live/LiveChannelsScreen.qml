@@ -60,8 +60,10 @@ FocusScope {
         let id = controller.selectedStreamId
         if (card && card.streamId !== undefined && card.streamId !== null)
             id = String(card.streamId)
-        Navigator.push(guideScreen, { categoryId: screen.categoryId, startStreamId: id,
-                                      channelsFrom: ChannelsBloc, playChannel: screen.playFromGuide })
+        const guide = Navigator.push(guideScreen, { categoryId: screen.categoryId, startStreamId: id,
+                                                    channelsFrom: ChannelsBloc })
+        if (guide)
+            guide.playRequested.connect(screen.playFromGuide)
     }
     function playFromGuide(id: string) {
         Navigator.back()
@@ -140,10 +142,13 @@ FocusScope {
             active: !screen.fullScreen
             sourceComponent: AppBarLive {
                 // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
-                searchAction: controller.search // qmllint disable unqualified
+                hasSearch: true
+                onSearchEdited: (text) => controller.search(text) // qmllint disable unqualified
                 favorite: controller.favorite // qmllint disable unqualified
-                favoriteAction: screen.selected ? controller.toggleFavorite : null // qmllint disable unqualified
-                guideAction: screen.openGuide // qmllint disable unqualified
+                hasFavorite: screen.selected // qmllint disable unqualified
+                onFavoriteToggled: controller.toggleFavorite() // qmllint disable unqualified
+                hasGuide: true
+                onGuideRequested: screen.openGuide() // qmllint disable unqualified
             }
         }
 
@@ -445,7 +450,7 @@ FocusScope {
                         anchors.margins: 12
                         streamId: controller.selectedStreamId
                         hasStream: screen.selected
-                        replayable: controller.replayable
+                        archive: controller
                     }
                 }
             }
@@ -472,11 +477,11 @@ FocusScope {
         videoSurface: live.player
         openingSurface: live.openingPlayer
         channelName: live.selectedName
-        nextAction: live.goToNextChannel
-        previousAction: live.goToPreviousChannel
+        hasNext: true
+        hasPrevious: true
+        onNextRequested: live.goToNextChannel()
+        onPreviousRequested: live.goToPreviousChannel()
         failed: live.failed
-        property var watchFromStartAction: null
-        fromStartAction: live.canWatchFromStart ? watchFromStartAction : null
     }
     Component {
         id: previewPage
@@ -486,6 +491,11 @@ FocusScope {
     Component {
         id: fullPage
         // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
-        ChannelPlayer { live: controller; fullScreen: true; watchFromStartAction: screen.watchFromStart } // qmllint disable unqualified
+        ChannelPlayer {
+            live: controller // qmllint disable unqualified
+            fullScreen: true
+            hasFromStart: live.canWatchFromStart
+            onFromStartRequested: screen.watchFromStart() // qmllint disable unqualified
+        }
     }
 }

@@ -17,14 +17,17 @@ FocusScope {
     // A switch's new player while it opens: drawn under the connecting view.
     required property MpvPlayer openingSurface
     required property string channelName
-    // Functions, or null when the screen gives none.
-    required property var nextAction
-    required property var previousAction
     required property bool failed
     required property bool fullScreen
-    // Plays the programme on now from its beginning; null when the channel
-    // keeps no archive or nothing is known to be on now.
-    property var fromStartAction: null
+    // What the overlay offers, each answered by the screen through the
+    // signals below. "Watch From Start" only where the channel keeps an
+    // archive and something is known to be on now.
+    property bool hasNext: false
+    property bool hasPrevious: false
+    property bool hasFromStart: false
+    signal nextRequested()
+    signal previousRequested()
+    signal fromStartRequested()
 
     readonly property alias judge: judge
     readonly property bool playing: judge.view === StreamPlayerController.PlayerView
@@ -35,13 +38,12 @@ FocusScope {
         channelName: page.channelName
         failedFlag: page.failed
         fullScreen: page.fullScreen
-        hasNext: typeof page.nextAction === "function"
-        hasPrevious: typeof page.previousAction === "function"
-        hasFromStart: typeof page.fromStartAction === "function"
+        hasNext: page.hasNext
+        hasPrevious: page.hasPrevious
+        hasFromStart: page.hasFromStart
         video: VideoCubit
-        // (The caller hands in a function; such a property is typed var.)
-        onNextRequested: page.nextAction() // qmllint disable type
-        onPreviousRequested: page.previousAction() // qmllint disable type
+        onNextRequested: page.nextRequested()
+        onPreviousRequested: page.previousRequested()
         // After the next frame: the button may only now be laid out.
         onFocusRequested: (position) => Qt.callLater(page.focusButton, position)
     }
@@ -261,8 +263,7 @@ FocusScope {
             anchors.top: playPause.bottom
             anchors.topMargin: Sizes.h(4)
             label: qsTr("Watch From Start")
-            // (The caller hands in a function; such a property is typed var.)
-            onActivated: page.fromStartAction() // qmllint disable type
+            onActivated: page.fromStartRequested()
             onActiveFocusChanged: if (activeFocus) judge.focusTaken(3)
         }
 

@@ -9,18 +9,22 @@ Item {
     id: bar
     // The section picture beside the product name.
     property url sectionPicture
-    // Called with the field's whole text on every change, and with "" on close.
-    property var searchAction: null
-    // The live bar always offers the search; the others only with an action.
+    // The search field, the heart and the guide button are offered by the
+    // screen that answers their signals.
+    property bool hasSearch: false
+    // The live bar always offers the search; the others only with hasSearch.
     property bool searchAlways: false
+    property bool hasFavorite: false
     property bool favorite: false
-    property var favoriteAction: null
     // Opens the programme guide (the live section's bars).
-    property var guideAction: null
+    property bool hasGuide: false
+    // The field's whole text on every change, and "" on close.
+    signal searchEdited(string text)
+    signal favoriteToggled()
+    signal guideRequested()
 
     property bool searchOpen: false
     readonly property alias searchText: field.text
-    readonly property bool _hasSearch: typeof searchAction === "function"
 
     implicitHeight: Sizes.h(15)
 
@@ -31,9 +35,8 @@ Item {
         closeButton.forceActiveFocus()
     }
     function _closeSearch() {
-        if (_hasSearch)
-            // (The caller hands in a function; such a property is typed var.)
-            searchAction("") // qmllint disable type
+        if (hasSearch)
+            bar.searchEdited("")
         searchOpen = false
         field.text = ""
         searchButton.forceActiveFocus()
@@ -92,9 +95,8 @@ Item {
             leftPadding: 16
             selectByMouse: true
             onTextChanged: {
-                if (bar.searchOpen && bar._hasSearch)
-                    // (The caller hands in a function; such a property is typed var.)
-                    bar.searchAction(text) // qmllint disable type
+                if (bar.searchOpen && bar.hasSearch)
+                    bar.searchEdited(text)
             }
         }
         Item {
@@ -112,24 +114,22 @@ Item {
         BrowseIconButton {
             id: searchButton
             objectName: "searchButton"
-            visible: !bar.searchOpen && (bar.searchAlways || bar._hasSearch)
+            visible: !bar.searchOpen && (bar.searchAlways || bar.hasSearch)
             icon: "search"
             onActivated: bar._openSearch()
         }
         BrowseIconButton {
             objectName: "guideButton"
-            visible: typeof bar.guideAction === "function"
+            visible: bar.hasGuide
             icon: "calendar"
-            // (The caller hands in a function; such a property is typed var.)
-            onActivated: bar.guideAction() // qmllint disable type
+            onActivated: bar.guideRequested()
         }
         BrowseIconButton {
             objectName: "favoriteButton"
-            visible: typeof bar.favoriteAction === "function"
+            visible: bar.hasFavorite
             icon: "heart"
             filled: bar.favorite
-            // (The caller hands in a function; such a property is typed var.)
-            onActivated: bar.favoriteAction() // qmllint disable type
+            onActivated: bar.favoriteToggled()
         }
         BrowseIconButton {
             objectName: "backButton"

@@ -8,20 +8,12 @@ FocusControl {
     // A tab that is the chosen one stays at full strength without the focus.
     property bool current: false
     property bool squareCorners: false
-    // Optional: called with the button's position on every gain or loss of focus.
-    property var focusAction: null
     property font labelFont: Theme.headlineSmall
 
     showFocusFrame: false
     implicitWidth: labelText.implicitWidth + Sizes.w(3)
     implicitHeight: labelText.implicitHeight + Sizes.h(3)
     opacity: (activeFocus || current) ? 1.0 : 0.4
-
-    onActiveFocusChanged: {
-        if (typeof focusAction === "function")
-            // (The caller hands in a function; such a property is typed var.)
-            focusAction(Qt.point(x, y)) // qmllint disable type
-    }
 
     Rectangle {
         anchors.fill: parent
