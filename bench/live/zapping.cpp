@@ -28,7 +28,6 @@
 #include "core/models/usermodel.h"
 #include "core/state/authbloc.h"
 #include "core/state/channelsbloc.h"
-#include "core/state/videocubit.h"
 #include "core/store/keyvaluestore.h"
 #include "player/graphics.h"
 #include "player/mpvcore.h"
@@ -201,11 +200,9 @@ int main(int argc, char *argv[])
     IpTvApi api;
     ChannelsBloc channels(&api);
     channels.getLiveChannels(QString(), TypeCategory::Live);
-    VideoCubit video;
     LiveChannelsController screen;
     screen.setAuth(&auth);
     screen.setChannels(&channels);
-    screen.setVideo(&video);
     int playersAlive = 0, mostPlayersAlive = 0, mostUnreleased = 0;
     screen.setPlayerFactory([&](QObject *owner) {
         auto *player = new MpvPlayer(MpvPlayer::Options{.nullAudio = true, .hwdec = {}}, owner);
@@ -235,7 +232,6 @@ int main(int argc, char *argv[])
         return 1;
     }
     StreamPlayerController page;
-    page.setVideo(&video);
     page.setHasNext(true);
     page.setHasPrevious(true);
     page.start();
@@ -318,7 +314,7 @@ int main(int argc, char *argv[])
                 screen.activate(0);
             } else {
                 // Full-screen mode from the second switch on: Right zaps.
-                if (!video.fullScreen())
+                if (!screen.fullScreen())
                     screen.activate(screen.selectedPosition());
                 page.setFullScreen(true);
                 page.handleKey(Qt::Key_Right);

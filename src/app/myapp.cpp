@@ -15,7 +15,6 @@
 #include "core/api/authapi.h"
 #include "core/state/authbloc.h"
 #include "core/state/signinform.h"
-#include "core/state/videocubit.h"
 #include "core/state/watchingcubit.h"
 #include "core/store/keyvaluestore.h"
 #include "core/util/deviceprofile.h"
@@ -124,13 +123,6 @@ ChannelsBloc *MyApp::channelsBloc()
     if (!m_channelsBloc)
         m_channelsBloc = std::make_unique<ChannelsBloc>(m_ipTvApi.get());
     return m_channelsBloc.get();
-}
-
-VideoCubit *MyApp::videoCubit()
-{
-    if (!m_videoCubit)
-        m_videoCubit = std::make_unique<VideoCubit>();
-    return m_videoCubit.get();
 }
 
 WatchingCubit *MyApp::watchingCubit()

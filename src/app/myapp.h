@@ -23,7 +23,6 @@ class MovieCatyBloc;
 class SeriesCatyBloc;
 class FavoriteLocale;
 class FavoritesCubit;
-class VideoCubit;
 class WatchingCubit;
 class WatchingLocale;
 
@@ -46,7 +45,6 @@ public:
     ChannelsBloc *channelsBloc() override;
     [[nodiscard]] IpTvApi *ipTvApi() const override { return m_ipTvApi.get(); }
 
-    VideoCubit *videoCubit() override;
     WatchingCubit *watchingCubit() override;
     FavoritesCubit *favoritesCubit() override;
     // The provider's programme guide: read from its cache and downloaded the
@@ -78,7 +76,6 @@ private:
     std::unique_ptr<SeriesCatyBloc> m_seriesCatyBloc;
     std::unique_ptr<ChannelsBloc> m_channelsBloc;
 
-    std::unique_ptr<VideoCubit> m_videoCubit;
     std::unique_ptr<WatchingCubit> m_watchingCubit;
     std::unique_ptr<AuthApi> m_authApi;
     std::unique_ptr<AuthBloc> m_authBloc;

@@ -8,7 +8,6 @@
 #include "core/api/localeapi.h"
 #include "core/models/usermodel.h"
 #include "core/state/catybloc.h"
-#include "core/state/videocubit.h"
 #include "core/store/keyvaluestore.h"
 #include "ui/live/livechannelscontroller.h"
 #include "providersim.h"
@@ -167,7 +166,7 @@ private Q_SLOTS:
         m_ui.shot(u"3-list-preview"_s);
 
         key(Qt::Key_Return);
-        QTRY_VERIFY(m_ui.app()->videoCubit()->fullScreen());
+        QTRY_VERIFY(live->fullScreen());
         QTRY_VERIFY_WITH_TIMEOUT(playing(screen), 3000);
         QTRY_COMPARE(box->width(), qreal(m_ui.window()->width()));
         QTRY_VERIFY(screen->findChild<QQuickItem *>(u"controlsOverlay"_s)->isVisible());
@@ -176,14 +175,14 @@ private Q_SLOTS:
 
         key(Qt::Key_Right);
         QTRY_COMPARE(live->selectedStreamId(), u"104"_s);
-        QVERIFY(m_ui.app()->videoCubit()->fullScreen());
+        QVERIFY(live->fullScreen());
         QTRY_VERIFY_WITH_TIMEOUT(!live->isBusy() && playing(screen), 10000);
         QVERIFY(live->player());
         QTRY_VERIFY_WITH_TIMEOUT(showsPicture(box), 5000);
         m_ui.shot(u"5-full-screen-next"_s);
 
         key(Qt::Key_Escape);
-        QTRY_VERIFY(!m_ui.app()->videoCubit()->fullScreen());
+        QTRY_VERIFY(!live->fullScreen());
         QTRY_VERIFY(screen->findChild<QQuickItem *>(u"channelList"_s)->isVisible());
         QVERIFY(live->player()); // the preview plays on
         QPointer<orvane::MpvPlayer> player = live->player();

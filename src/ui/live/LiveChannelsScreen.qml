@@ -19,7 +19,7 @@ FocusScope {
 
     readonly property alias controller: controller
     readonly property bool signedIn: AuthBloc.state === AuthBloc.AuthSuccess
-    readonly property bool fullScreen: VideoCubit.fullScreen
+    readonly property bool fullScreen: controller.fullScreen
     readonly property bool selected: controller.hasSelection
     readonly property bool searching: controller.searchText.length > 0
     // What the channel area shows: "loading", "error", "empty" or "list".
@@ -33,7 +33,6 @@ FocusScope {
         id: controller
         channels: ChannelsBloc
         auth: AuthBloc
-        video: VideoCubit
         favorites: FavoritesCubit
     }
 
@@ -481,6 +480,7 @@ FocusScope {
         hasPrevious: true
         onNextRequested: live.goToNextChannel()
         onPreviousRequested: live.goToPreviousChannel()
+        onExitRequested: live.leaveFullScreen()
         failed: live.failed
     }
     Component {

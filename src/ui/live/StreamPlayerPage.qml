@@ -28,6 +28,7 @@ FocusScope {
     signal nextRequested()
     signal previousRequested()
     signal fromStartRequested()
+    signal exitRequested()
 
     readonly property alias judge: judge
     readonly property bool playing: judge.view === StreamPlayerController.PlayerView
@@ -41,7 +42,7 @@ FocusScope {
         hasNext: page.hasNext
         hasPrevious: page.hasPrevious
         hasFromStart: page.hasFromStart
-        video: VideoCubit
+        onExitRequested: page.exitRequested()
         onNextRequested: page.nextRequested()
         onPreviousRequested: page.previousRequested()
         // After the next frame: the button may only now be laid out.

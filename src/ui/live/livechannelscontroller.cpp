@@ -77,14 +77,6 @@ void LiveChannelsController::setAuth(AuthBloc *auth)
     Q_EMIT holdersChanged();
 }
 
-void LiveChannelsController::setVideo(VideoCubit *video)
-{
-    if (video == m_video)
-        return;
-    m_video = video;
-    Q_EMIT holdersChanged();
-}
-
 void LiveChannelsController::setFavorites(FavoritesCubit *favorites)
 {
     if (favorites == m_favorites)
@@ -147,8 +139,7 @@ void LiveChannelsController::playFullScreen(const QString &streamId)
         return;
     if (position != m_position || !m_channel || (!m_player && !m_busy))
         selectChannel(records.at(row), position);
-    if (m_video)
-        m_video->changeUrlVideo(true);
+    setFullScreen(true);
 }
 
 ReplayRequest LiveChannelsController::fromStartRequest() const
@@ -209,8 +200,7 @@ void LiveChannelsController::suspend()
 void LiveChannelsController::activate(int position)
 {
     if (position == m_position && m_player) {
-        if (m_video)
-            m_video->changeUrlVideo(true);
+        setFullScreen(true);
         return;
     }
     if (!m_channels || m_channels->state() != ChannelsBloc::ChannelsLiveSuccess)
@@ -269,8 +259,8 @@ void LiveChannelsController::toggleFavorite()
 
 bool LiveChannelsController::back()
 {
-    if (m_video && m_video->fullScreen()) {
-        m_video->changeUrlVideo(false);
+    if (m_fullScreen) {
+        setFullScreen(false);
         return true;
     }
     close();

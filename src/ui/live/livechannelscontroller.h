@@ -6,7 +6,6 @@
 #include "core/state/authbloc.h"
 #include "core/state/channelsbloc.h"
 #include "core/state/favoritescubit.h"
-#include "core/state/videocubit.h"
 #include "player/mpvplayer.h"
 
 #include <QObject>
@@ -31,7 +30,6 @@ class LiveChannelsController : public QObject
     QML_ELEMENT
     Q_PROPERTY(orvane::ChannelsBloc *channels READ channels WRITE setChannels NOTIFY holdersChanged)
     Q_PROPERTY(orvane::AuthBloc *auth READ auth WRITE setAuth NOTIFY holdersChanged)
-    Q_PROPERTY(orvane::VideoCubit *video READ video WRITE setVideo NOTIFY holdersChanged)
     Q_PROPERTY(orvane::FavoritesCubit *favorites READ favorites WRITE setFavorites NOTIFY holdersChanged)
     // The channels as shown: the holder's live list filtered by the search text.
     Q_PROPERTY(orvane::BrowseFilterModel *shownChannels READ shownChannels CONSTANT)
@@ -58,6 +56,9 @@ class LiveChannelsController : public QObject
     // Whether the picked channel keeps an archive holding the programme on
     // now ("Watch From Start"); follows the channel, the guide and the clock.
     Q_PROPERTY(bool canWatchFromStart READ canWatchFromStart NOTIFY canWatchFromStartChanged)
+    // The picture fills the screen: the screen's own mode, entered by
+    // choosing the previewed channel and left by Back or the exit control.
+    Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY fullScreenChanged)
 public:
     // The waits of a switch, shortened by tests.
     struct Timings
@@ -77,8 +78,7 @@ public:
     void setChannels(ChannelsBloc *channels);
     [[nodiscard]] AuthBloc *auth() const { return m_auth; }
     void setAuth(AuthBloc *auth);
-    [[nodiscard]] VideoCubit *video() const { return m_video; }
-    void setVideo(VideoCubit *video);
+    [[nodiscard]] bool fullScreen() const { return m_fullScreen; }
     [[nodiscard]] FavoritesCubit *favorites() const { return m_favorites; }
     void setFavorites(FavoritesCubit *favorites);
     [[nodiscard]] BrowseFilterModel *shownChannels() const { return m_shown; }
@@ -132,10 +132,12 @@ public:
     Q_INVOKABLE bool back();
     // The screen goes by other means: stop and release everything now.
     Q_INVOKABLE void close();
+    Q_INVOKABLE void leaveFullScreen() { setFullScreen(false); }
 
 Q_SIGNALS:
     void holdersChanged();
     void canWatchFromStartChanged();
+    void fullScreenChanged();
     void searchTextChanged();
     void changed();
     void openingPlayerChanged();
@@ -171,7 +173,14 @@ private:
 
     QPointer<ChannelsBloc> m_channels;
     QPointer<AuthBloc> m_auth;
-    QPointer<VideoCubit> m_video;
+    bool m_fullScreen{false};
+    void setFullScreen(bool fullScreen)
+    {
+        if (fullScreen == m_fullScreen)
+            return;
+        m_fullScreen = fullScreen;
+        Q_EMIT fullScreenChanged();
+    }
     QPointer<FavoritesCubit> m_favorites;
     QMetaObject::Connection m_favoritesConnection;
     BrowseFilterModel *m_shown;

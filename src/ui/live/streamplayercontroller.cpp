@@ -107,14 +107,6 @@ void StreamPlayerController::setHasPrevious(bool has)
     Q_EMIT actionsChanged();
 }
 
-void StreamPlayerController::setVideo(VideoCubit *video)
-{
-    if (video == m_video)
-        return;
-    m_video = video;
-    Q_EMIT videoChanged();
-}
-
 StreamPlayerController::View StreamPlayerController::view() const
 {
     if (m_failedFlag || m_status == Failed)
@@ -341,8 +333,7 @@ void StreamPlayerController::previous()
 
 void StreamPlayerController::exit()
 {
-    if (m_video)
-        m_video->changeUrlVideo(false);
+    Q_EMIT exitRequested();
 }
 
 void StreamPlayerController::changeAspectRatio()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/state/videocubit.h"
 #include "player/mpvplayer.h"
 
 #include <QList>
@@ -31,8 +30,6 @@ class StreamPlayerController : public QObject, public QQmlParserStatus
     // The overlay offers "Watch From Start" (focus position 3, below Play).
     Q_PROPERTY(bool hasFromStart READ hasFromStart WRITE setHasFromStart NOTIFY actionsChanged)
     Q_PROPERTY(bool hasPrevious READ hasPrevious WRITE setHasPrevious NOTIFY actionsChanged)
-    // Leaves full-screen mode on exit.
-    Q_PROPERTY(orvane::VideoCubit *video READ video WRITE setVideo NOTIFY videoChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     // What the page draws, first rule that applies.
     Q_PROPERTY(View view READ view NOTIFY viewChanged)
@@ -87,8 +84,6 @@ public:
     void setHasNext(bool has);
     [[nodiscard]] bool hasPrevious() const { return m_hasPrevious; }
     void setHasPrevious(bool has);
-    [[nodiscard]] VideoCubit *video() const { return m_video; }
-    void setVideo(VideoCubit *video);
 
     [[nodiscard]] Status status() const { return m_status; }
     [[nodiscard]] View view() const;
@@ -132,7 +127,8 @@ Q_SIGNALS:
     void failedFlagChanged();
     void fullScreenChanged();
     void actionsChanged();
-    void videoChanged();
+    // The exit control: the screen leaves full-screen mode.
+    void exitRequested();
     void statusChanged();
     void viewChanged();
     void controlsShownChanged();
@@ -165,7 +161,6 @@ private:
     bool m_hasNext{false};
     bool m_hasFromStart{false};
     bool m_hasPrevious{false};
-    QPointer<VideoCubit> m_video;
 
     Timings m_timings;
     bool m_started{false};

@@ -134,12 +134,7 @@ Item {
         BrowseIconButton {
             objectName: "backButton"
             icon: "back"
-            onActivated: {
-                // The full-screen flag belongs to the live channels screen; leaving
-                // any section clears it first.
-                VideoCubit.changeUrlVideo(false)
-                Navigator.back()
-            }
+            onActivated: Navigator.back()
         }
     }
 }

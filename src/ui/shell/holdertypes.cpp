@@ -83,11 +83,6 @@ ChannelsBloc *ChannelsBlocSingleton::create(QQmlEngine *, QJSEngine *)
     return holderInstance<ChannelsBloc, &HolderSource::channelsBloc>();
 }
 
-VideoCubit *VideoCubitSingleton::create(QQmlEngine *, QJSEngine *)
-{
-    return holderInstance<VideoCubit, &HolderSource::videoCubit>();
-}
-
 WatchingCubit *WatchingCubitSingleton::create(QQmlEngine *, QJSEngine *)
 {
     return holderInstance<WatchingCubit, &HolderSource::watchingCubit>();

@@ -11,7 +11,6 @@
 #include "core/state/cataloguelistmodel.h"
 #include "core/state/signinform.h"
 #include "core/state/typecategory.h"
-#include "core/state/videocubit.h"
 #include "core/state/watchingcubit.h"
 #include "core/store/keyvaluestore.h"
 
@@ -38,7 +37,6 @@ public:
     virtual MovieCatyBloc *movieCatyBloc() = 0;
     virtual SeriesCatyBloc *seriesCatyBloc() = 0;
     virtual ChannelsBloc *channelsBloc() = 0;
-    virtual VideoCubit *videoCubit() = 0;
     virtual WatchingCubit *watchingCubit() = 0;
     virtual FavoritesCubit *favoritesCubit() = 0;
     virtual GuideBloc *guideBloc() = 0;
@@ -116,15 +114,6 @@ public:
     static ChannelsBloc *create(QQmlEngine *, QJSEngine *);
 };
 
-struct VideoCubitSingleton
-{
-    Q_GADGET
-    QML_FOREIGN(orvane::VideoCubit)
-    QML_NAMED_ELEMENT(VideoCubit)
-    QML_SINGLETON
-public:
-    static VideoCubit *create(QQmlEngine *, QJSEngine *);
-};
 
 struct WatchingCubitSingleton
 {

@@ -27,7 +27,6 @@ public:
     MovieCatyBloc *movieCatyBloc() override { return nullptr; }
     SeriesCatyBloc *seriesCatyBloc() override { return nullptr; }
     ChannelsBloc *channelsBloc() override { return nullptr; }
-    VideoCubit *videoCubit() override { return nullptr; }
     WatchingCubit *watchingCubit() override { return nullptr; }
     FavoritesCubit *favoritesCubit() override { return nullptr; }
     GuideBloc *guideBloc() override { return nullptr; }

@@ -7,7 +7,6 @@
 #include "core/api/iptvapi.h"
 #include "core/state/authbloc.h"
 #include "core/state/channelsbloc.h"
-#include "core/state/videocubit.h"
 #include "core/util/logging.h"
 
 #include "../catalogue/helpers/catalogueenv.h"
@@ -54,7 +53,6 @@ private Q_SLOTS:
         QTRY_COMPARE(m_auth->state(), AuthBloc::AuthSuccess);
         m_api = std::make_unique<IpTvApi>();
         m_channels = std::make_unique<ChannelsBloc>(m_api.get());
-        m_video = std::make_unique<VideoCubit>();
         m_controller = std::make_unique<LiveChannelsController>();
         m_controller->setTimings({.settleMs = 5, .pictureTimeoutMs = 2500, .startDelayMs = 5});
         m_controller->setPlayerFactory([this](QObject *owner) {
@@ -65,7 +63,6 @@ private Q_SLOTS:
         });
         m_controller->setAuth(m_auth.get());
         m_controller->setChannels(m_channels.get());
-        m_controller->setVideo(m_video.get());
     }
 
     void cleanup()
@@ -104,11 +101,11 @@ private Q_SLOTS:
 
         // The same card again: full-screen mode, no new switch.
         m_controller->activate(1);
-        QCOMPARE(m_video->fullScreen(), true);
+        QCOMPARE(m_controller->fullScreen(), true);
         QCOMPARE(m_created, 1);
         // Back leaves full-screen mode first, then the screen, releasing the player.
         QVERIFY(m_controller->back());
-        QCOMPARE(m_video->fullScreen(), false);
+        QCOMPARE(m_controller->fullScreen(), false);
         QPointer<MpvPlayer> player = m_controller->player();
         QVERIFY(!m_controller->back());
         QVERIFY(!player || player->isReleased());
@@ -175,7 +172,7 @@ private Q_SLOTS:
         // Activating the same card again retries: no preview player exists.
         m_controller->activate(position);
         QVERIFY(m_controller->isBusy());
-        QCOMPARE(m_video->fullScreen(), false);
+        QCOMPARE(m_controller->fullScreen(), false);
     }
 
     // The picture wait starts when the open has completed: a server slower
@@ -312,7 +309,6 @@ private:
     std::unique_ptr<AuthBloc> m_auth;
     std::unique_ptr<IpTvApi> m_api;
     std::unique_ptr<ChannelsBloc> m_channels;
-    std::unique_ptr<VideoCubit> m_video;
     std::unique_ptr<LiveChannelsController> m_controller;
     int m_created{0};
     int m_mostAlive{0};

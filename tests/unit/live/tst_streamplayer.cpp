@@ -2,7 +2,6 @@
 // players on the in-process simulator, and its key and overlay rules.
 #include "ui/live/streamplayercontroller.h"
 
-#include "core/state/videocubit.h"
 
 #include "providersim.h"
 
@@ -195,11 +194,8 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(bool, accepted);
         QFETCH(QString, effect);
-        VideoCubit video;
-        video.changeUrlVideo(fullScreen);
         StreamPlayerController page;
         page.setTimings({.connectionTimeoutMs = 60000, .videoCheckMs = 500, .hideMs = controlsShown ? 60000 : 1});
-        page.setVideo(&video);
         page.setFullScreen(fullScreen);
         page.setHasNext(true);
         page.setHasPrevious(true);
@@ -210,14 +206,12 @@ private Q_SLOTS:
         const int focusBefore = page.focusPosition();
         QSignalSpy next(&page, &StreamPlayerController::nextRequested);
         QSignalSpy previous(&page, &StreamPlayerController::previousRequested);
-        QSignalSpy exits(&video, &VideoCubit::stateChanged);
+        QSignalSpy exits(&page, &StreamPlayerController::exitRequested);
 
         QCOMPARE(page.handleKey(key), accepted);
         QCOMPARE(previous.count(), effect == u"previous" ? 1 : 0);
         QCOMPARE(next.count(), effect == u"next" ? 1 : 0);
         QCOMPARE(exits.count(), effect == u"exit" ? 1 : 0);
-        if (effect == u"exit")
-            QCOMPARE(video.fullScreen(), false);
         // Channel keys never bring the controls up.
         const bool shownAfter = controlsShown || effect == u"show";
         QCOMPARE(page.controlsShown(), shownAfter);

@@ -644,7 +644,6 @@ private Q_SLOTS:
         (void)QTest::qWaitFor([&] { return m_ui.app()->seriesCatyBloc()->state() == orvane::SeriesCatyBloc::SeriesCatySuccess
                                   && m_ui.app()->movieCatyBloc()->state() == orvane::MovieCatyBloc::MovieCatySuccess; },
                         10000);
-        m_ui.run(u"VideoCubit.changeUrlVideo(false)"_s);
     }
 
     void walk_data()
