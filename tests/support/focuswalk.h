@@ -248,15 +248,27 @@ struct FocusWalk
     }
 
     // Looks at a control the focus landed on, once per control and walk.
-    void lookAt(QQuickItem *item, const QString &arrival)
+    // Returns the control that holds the focus afterwards: the same one, or
+    // the one a view made anew while it settled (null when none did).
+    QQuickItem *lookAt(QQuickItem *item, const QString &arrival)
     {
         if (!item || !isControl(item) || keySinks.contains(item->objectName()) || looked.contains(item))
-            return;
+            return item;
         looked.insert(item);
+        const QString described = describe(item);
+        const QPointer<QQuickItem> held(item);
         if (!settleView()) {
             ++unseen;
-            problems << QStringLiteral("%1: the screen is still moving around %2").arg(arrival, describe(item));
-            return;
+            problems << QStringLiteral("%1: the screen is still moving around %2").arg(arrival, described);
+            return held ? held.data() : focused();
+        }
+        // A view may have made its tiles anew while it settled: the control
+        // that holds the focus now stands for the one that went.
+        if (!held) {
+            item = focused();
+            if (!item || !isControl(item) || looked.contains(item))
+                return item;
+            looked.insert(item);
         }
         // A view that rebuilt its tiles offers the same control anew.
         const QString fault = viewFault(item);
@@ -268,6 +280,7 @@ struct FocusWalk
         const QStringList crossing = overlaps(shownControls());
         unseen += int(crossing.size());
         problems << crossing;
+        return item;
     }
 
     static bool isInside(QQuickItem *item, QQuickItem *ancestor)
@@ -421,7 +434,7 @@ struct FocusWalk
                     problems << QStringLiteral("%1 from %2: %3").arg(keyName(key), labels.at(i), fault);
                     continue;
                 }
-                lookAt(to, QStringLiteral("%1 from %2").arg(keyName(key), labels.at(i)));
+                to = lookAt(to, QStringLiteral("%1 from %2").arg(keyName(key), labels.at(i)));
                 if (to && !seen.contains(identity(to))) {
                     seen.insert(identity(to));
                     order.append(to);

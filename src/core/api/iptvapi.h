@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -46,11 +47,14 @@ struct ApiList
 // read anew for every request. Every operation catches its own failures, logs
 // one line and returns its neutral value (empty list / nothing). Lives on the
 // UI thread; list answers are decoded on a worker thread.
-class IpTvApi
+// The provider's catalogue interface for the stored account. An object (not a
+// value) so that screens are handed it as they are handed the holders.
+class IpTvApi : public QObject
 {
+    Q_OBJECT
 public:
-    IpTvApi() = default;
-    virtual ~IpTvApi() = default;
+    explicit IpTvApi(QObject *parent = nullptr) : QObject(parent) {}
+    ~IpTvApi() override = default;
 
     static QCoro::Task<std::optional<MovieDetail>> getMovieDetails(std::optional<QString> vodId);
     static QCoro::Task<std::optional<SerieDetails>> getSerieDetails(std::optional<QString> seriesId);

@@ -36,6 +36,7 @@ FocusScope {
     GuideGridController {
         id: controller
         guide: GuideBloc
+        api: IpTvApi
     }
 
     Component.onCompleted: {

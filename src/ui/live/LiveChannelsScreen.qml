@@ -34,6 +34,7 @@ FocusScope {
         channels: ChannelsBloc
         auth: AuthBloc
         favorites: FavoritesCubit
+        guide: GuideBloc
     }
 
     // The desktop's media controls: next and previous switch channels.

@@ -112,9 +112,9 @@ void GuideGridController::loadCategory(const QString &categoryId)
 {
     m_channelsState = ChannelsLoading;
     Q_EMIT channelsChanged();
-    if (!HolderSource::installed())
+    IpTvApi *api = m_api;
+    if (!api)
         return;
-    IpTvApi *api = HolderSource::get().ipTvApi();
     loadList<ChannelLive>(this, &m_order, api->fetchLiveChannels(categoryId), IpTvApi::channelLabel(categoryId),
                           m_channels.get(), [this] { setRowCount(m_channels->count(), 0); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/iptvapi.h"
 #include "core/guide/guidebloc.h"
 #include "core/guide/guideprogramme.h"
 #include "core/replay/replayrequest.h"
@@ -28,6 +29,8 @@ class GuideGridController : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(orvane::GuideBloc *guide READ guide WRITE setGuide NOTIFY guideChanged)
+    // Where a category's channels are asked for when no list is handed in.
+    Q_PROPERTY(orvane::IpTvApi *api READ api WRITE setApi NOTIFY guideChanged)
     Q_PROPERTY(orvane::CatalogueListModel *channels READ channels CONSTANT)
     Q_PROPERTY(ChannelsState channelsState READ channelsState NOTIFY channelsChanged)
     Q_PROPERTY(int row READ row NOTIFY cursorChanged)
@@ -61,6 +64,14 @@ public:
 
     [[nodiscard]] GuideBloc *guide() const { return m_guide; }
     void setGuide(GuideBloc *guide);
+    [[nodiscard]] IpTvApi *api() const { return m_api; }
+    void setApi(IpTvApi *api)
+    {
+        if (api == m_api)
+            return;
+        m_api = api;
+        Q_EMIT guideChanged();
+    }
     [[nodiscard]] CatalogueListModel *channels() const { return m_channels.get(); }
     [[nodiscard]] ChannelsState channelsState() const { return m_channelsState; }
     [[nodiscard]] int row() const { return m_row; }
@@ -127,6 +138,7 @@ private:
     void bump();
 
     QPointer<GuideBloc> m_guide;
+    QPointer<IpTvApi> m_api;
     QMetaObject::Connection m_guideConnections[3];
     std::unique_ptr<ChannelLiveListModel> m_channels;
     ArrivalOrder m_order;

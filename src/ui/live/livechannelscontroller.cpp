@@ -1,7 +1,6 @@
 #include "livechannelscontroller.h"
 
 #include "core/replay/replaywindow.h"
-#include "ui/shell/holdertypes.h"
 
 #include "core/api/iptvapi.h"
 #include "core/api/localeapi.h"
@@ -77,6 +76,19 @@ void LiveChannelsController::setAuth(AuthBloc *auth)
     Q_EMIT holdersChanged();
 }
 
+void LiveChannelsController::setGuide(GuideBloc *guide)
+{
+    if (guide == m_guide)
+        return;
+    disconnect(m_guideConnection);
+    m_guide = guide;
+    // A new guide, a short guide arriving, each new minute.
+    if (guide)
+        m_guideConnection = connect(guide, &GuideBloc::revisionChanged, this, &LiveChannelsController::updateFromStart);
+    Q_EMIT holdersChanged();
+    updateFromStart();
+}
+
 void LiveChannelsController::setFavorites(FavoritesCubit *favorites)
 {
     if (favorites == m_favorites)
@@ -144,10 +156,8 @@ void LiveChannelsController::playFullScreen(const QString &streamId)
 
 ReplayRequest LiveChannelsController::fromStartRequest() const
 {
-    if (!m_channel || !HolderSource::installed())
-        return {};
-    GuideBloc *guide = HolderSource::get().guideBloc();
-    if (!guide)
+    GuideBloc *guide = m_guide;
+    if (!m_channel || !guide)
         return {};
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const GuideProgramme onNow = guide->nowAndNextAt(held(m_channel->streamId()), now.toSecsSinceEpoch()).now;
@@ -169,12 +179,7 @@ bool LiveChannelsController::replayable(double startSecs, double stopSecs) const
 
 void LiveChannelsController::updateFromStart()
 {
-    GuideBloc *guide = HolderSource::installed() ? HolderSource::get().guideBloc() : nullptr;
-    if (guide && !m_followsGuide) {
-        m_followsGuide = true;
-        // A new guide, a short guide arriving, each new minute.
-        connect(guide, &GuideBloc::revisionChanged, this, &LiveChannelsController::updateFromStart);
-    }
+    GuideBloc *guide = m_guide;
     bool can = false;
     if (m_channel && guide) {
         const QDateTime now = QDateTime::currentDateTimeUtc();

@@ -6,6 +6,7 @@
 #include "core/state/authbloc.h"
 #include "core/state/channelsbloc.h"
 #include "core/state/favoritescubit.h"
+#include "core/guide/guidebloc.h"
 #include "player/mpvplayer.h"
 
 #include <QObject>
@@ -31,6 +32,8 @@ class LiveChannelsController : public QObject
     Q_PROPERTY(orvane::ChannelsBloc *channels READ channels WRITE setChannels NOTIFY holdersChanged)
     Q_PROPERTY(orvane::AuthBloc *auth READ auth WRITE setAuth NOTIFY holdersChanged)
     Q_PROPERTY(orvane::FavoritesCubit *favorites READ favorites WRITE setFavorites NOTIFY holdersChanged)
+    // What is on now, for "Watch From Start"; none: never offered.
+    Q_PROPERTY(orvane::GuideBloc *guide READ guide WRITE setGuide NOTIFY holdersChanged)
     // The channels as shown: the holder's live list filtered by the search text.
     Q_PROPERTY(orvane::BrowseFilterModel *shownChannels READ shownChannels CONSTANT)
     // Stored lower-cased.
@@ -79,6 +82,8 @@ public:
     [[nodiscard]] AuthBloc *auth() const { return m_auth; }
     void setAuth(AuthBloc *auth);
     [[nodiscard]] bool fullScreen() const { return m_fullScreen; }
+    [[nodiscard]] GuideBloc *guide() const { return m_guide; }
+    void setGuide(GuideBloc *guide);
     [[nodiscard]] FavoritesCubit *favorites() const { return m_favorites; }
     void setFavorites(FavoritesCubit *favorites);
     [[nodiscard]] BrowseFilterModel *shownChannels() const { return m_shown; }
@@ -174,6 +179,8 @@ private:
     QPointer<ChannelsBloc> m_channels;
     QPointer<AuthBloc> m_auth;
     bool m_fullScreen{false};
+    QPointer<GuideBloc> m_guide;
+    QMetaObject::Connection m_guideConnection;
     void setFullScreen(bool fullScreen)
     {
         if (fullScreen == m_fullScreen)
@@ -203,7 +210,6 @@ private:
     bool m_favorite{false};
     int m_revision{0};
     bool m_canWatchFromStart{false};
-    bool m_followsGuide{false};
 };
 
 } // namespace orvane

@@ -83,6 +83,11 @@ ChannelsBloc *ChannelsBlocSingleton::create(QQmlEngine *, QJSEngine *)
     return holderInstance<ChannelsBloc, &HolderSource::channelsBloc>();
 }
 
+IpTvApi *IpTvApiSingleton::create(QQmlEngine *, QJSEngine *)
+{
+    return static_cast<IpTvApi *>(keepCppOwned(HolderSource::get().ipTvApi()));
+}
+
 WatchingCubit *WatchingCubitSingleton::create(QQmlEngine *, QJSEngine *)
 {
     return holderInstance<WatchingCubit, &HolderSource::watchingCubit>();

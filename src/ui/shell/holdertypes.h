@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/iptvapi.h"
 #include "core/guide/guidebloc.h"
 #include "core/guide/guideprogramme.h"
 #include "core/replay/replayrequest.h"
@@ -115,6 +116,15 @@ public:
 };
 
 
+struct IpTvApiSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::IpTvApi)
+    QML_NAMED_ELEMENT(IpTvApi)
+    QML_SINGLETON
+public:
+    static IpTvApi *create(QQmlEngine *, QJSEngine *);
+};
 struct WatchingCubitSingleton
 {
     Q_GADGET
