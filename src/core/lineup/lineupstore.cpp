@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <utility>
+
 namespace orvane {
 
 namespace {
@@ -103,11 +105,17 @@ void LineupStore::followAccount()
 
 void LineupStore::setAccountId(const QString &id)
 {
-    if (id == m_accountId && m_revision > 0)
-        return;
     // Another account (or none) ends the unlocked session of the one before.
     if (id != m_accountId)
         m_unlocked = false;
+    const QString from = std::exchange(m_carryFrom, QString());
+    KeyValueStore *kv = container();
+    if (!from.isEmpty() && !id.isEmpty() && from != id && kv) {
+        const QString fromKey = from + QStringLiteral("-lineup");
+        const QString toKey = id + QStringLiteral("-lineup");
+        if (!kv->contains(toKey) && kv->contains(fromKey))
+            kv->write(toKey, kv->read(fromKey));
+    }
     m_accountId = id;
     load();
 }
@@ -143,9 +151,18 @@ void LineupStore::load()
     m_rules = std::move(rules);
     if (unreadable != m_unreadable) {
         m_unreadable = unreadable;
+        m_unreadableTold = false;
         Q_EMIT unreadableChanged();
     }
     publish();
+}
+
+bool LineupStore::takeUnreadableNotice()
+{
+    if (!m_unreadable || m_unreadableTold)
+        return false;
+    m_unreadableTold = true;
+    return true;
 }
 
 void LineupStore::publish()
@@ -324,6 +341,22 @@ void LineupStore::moveCategory(TypeCategory::Value kind, const QStringList &show
         }
         rules.of(kind).order = kept;
     });
+}
+
+QStringList LineupStore::categoryOrder(TypeCategory::Value kind) const
+{
+    return m_rules->of(kind).order;
+}
+
+void LineupStore::setCategoryOrder(TypeCategory::Value kind, const QStringList &order)
+{
+    QStringList ids;
+    for (const QString &raw : order) {
+        const QString id = lineupId(QStringView(raw));
+        if (!id.isEmpty() && !ids.contains(id))
+            ids.append(id);
+    }
+    change([&](LineupRules &rules) { rules.of(kind).order = ids; });
 }
 
 void LineupStore::showAll()

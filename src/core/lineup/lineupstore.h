@@ -53,11 +53,17 @@ public:
     [[nodiscard]] int waitSeconds() const;
     [[nodiscard]] bool unreadable() const { return m_unreadable; }
     [[nodiscard]] QString accountId() const { return m_accountId; }
+    // True once per unreadable rule set: the viewer is told once, not on every screen.
+    Q_INVOKABLE bool takeUnreadableNotice();
 
     // Reads the rules of the stored account (sign-in, sign-out, start).
     Q_INVOKABLE void followAccount();
     // The rules of the account with this id ("" none).
     void setAccountId(const QString &id);
+    // The provider moves to a new address: the next account followed (the
+    // same user at the new address) takes this account's lineup, unless it
+    // has one of its own. The provider's ids are the same there.
+    void carryToNextAccount() { m_carryFrom = m_accountId; }
 
     // Categories of a kind as the provider listed them now: adult names lock
     // by default, dropped ids start their 30 days. Called by the holders.
@@ -86,6 +92,9 @@ public:
     // The category with id goes to position `to` among the ids shown now.
     Q_INVOKABLE void moveCategory(orvane::TypeCategory::Value kind, const QStringList &shownIds,
                                   const QString &id, int to);
+    // The viewer's order as it stands, and its return (Move cancelled).
+    Q_INVOKABLE QStringList categoryOrder(orvane::TypeCategory::Value kind) const;
+    Q_INVOKABLE void setCategoryOrder(orvane::TypeCategory::Value kind, const QStringList &order);
     // Every hidden category and channel of every kind shows again.
     Q_INVOKABLE void showAll();
     // Hidden items of a kind, for the Hidden And Locked screen: maps with
@@ -129,11 +138,13 @@ private:
     bool m_useDefault{true};
     QPointer<KeyValueStore> m_container;
     QString m_accountId;
+    QString m_carryFrom;
     std::shared_ptr<const LineupRules> m_rules;
     // The PIN's stored form: salt, hash and rounds, never the PIN.
     QJsonObject m_pin;
     bool m_unlocked{false};
     bool m_unreadable{false};
+    bool m_unreadableTold{false};
     int m_wrongTries{0};
     QDeadlineTimer m_waitUntil{QDeadlineTimer::Forever};
     bool m_waiting{false};

@@ -226,6 +226,24 @@ FocusScope {
                                                             : qsTr("🎞️ Hardware Decoding: Off")
                             onActivated: HardwareDecoding.enabled = !HardwareDecoding.enabled
                         }
+                        // The viewer's lineup: what is hidden, and the PIN.
+                        Row {
+                            spacing: Sizes.w(1)
+                            CardButtonWatchMovie {
+                                objectName: "hiddenAndLockedButton"
+                                width: (Sizes.w(40) - Sizes.w(1)) / 2
+                                height: Sizes.h(10)
+                                label: qsTr("Hidden And Locked")
+                                onActivated: Navigator.push(hiddenAndLocked, {})
+                            }
+                            CardButtonWatchMovie {
+                                objectName: "parentalLockButton"
+                                width: (Sizes.w(40) - Sizes.w(1)) / 2
+                                height: Sizes.h(10)
+                                label: qsTr("Parental Lock")
+                                onActivated: Navigator.push(parentalLock, {})
+                            }
+                        }
                     }
                 }
             }
@@ -269,5 +287,13 @@ FocusScope {
                 }
             }
         }
+    }
+    Component {
+        id: hiddenAndLocked
+        HiddenAndLockedScreen {}
+    }
+    Component {
+        id: parentalLock
+        ParentalLockScreen {}
     }
 }

@@ -244,6 +244,28 @@ private Q_SLOTS:
                  QStringLiteral("AR - Sport"));
     }
 
+    // The provider moved to a new address: same user, same ids, a new account
+    // id. The lineup moves along; an account that has its own keeps it.
+    void providerMoves()
+    {
+        KeyValueStore *kv = KeyValueStore::open(QStringLiteral("lineup-move"));
+        LineupStore store(kv);
+        store.setAccountId(QStringLiteral("old-address"));
+        store.hideCategory(TypeCategory::Live, QStringLiteral("2"), QStringLiteral("Sport"));
+        store.carryToNextAccount();
+        store.setAccountId(QStringLiteral("new-address"));
+        QVERIFY(store.rules()->categoryHidden(TypeCategory::Live, QStringLiteral("2")));
+        // Once only: a later sign-in elsewhere starts with its own.
+        store.setAccountId(QStringLiteral("another"));
+        QCOMPARE(store.hiddenCount(), 0);
+        store.hideCategory(TypeCategory::Series, QStringLiteral("9"), {});
+        store.setAccountId(QStringLiteral("new-address"));
+        store.carryToNextAccount();
+        store.setAccountId(QStringLiteral("another"));
+        QVERIFY(!store.rules()->categoryHidden(TypeCategory::Live, QStringLiteral("2")));
+        QVERIFY(store.rules()->categoryHidden(TypeCategory::Series, QStringLiteral("9")));
+    }
+
     void droppedIdsKeptThirtyDays()
     {
         LineupRules rules;
