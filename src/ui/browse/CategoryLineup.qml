@@ -46,16 +46,15 @@ FocusScope {
         lineup._id = id
         lineup._name = name
         const isLocked = LineupStore.categoryLocked(lineup.kind, id)
-        const list = [
-            { key: "hide", label: qsTr("Hide Category") },
-            { key: "lock", label: isLocked ? qsTr("Unlock Category") : qsTr("Lock Category") },
-            { key: "top", label: qsTr("Move To Top") },
-            { key: "move", label: qsTr("Move") }
-        ]
+        const hide = { key: "hide", label: qsTr("Hide Category") }
+        const lock = { key: "lock", label: isLocked ? qsTr("Unlock Category") : qsTr("Lock Category") }
+        const top = { key: "top", label: qsTr("Move To Top") }
+        const move = { key: "move", label: qsTr("Move") }
         // A search narrows the grid: everything it shows can go at once.
-        if (lineup.page.query.length > 0 && lineup.page.filter.count > 0)
-            list.push({ key: "hideShown", label: qsTr("Hide All %1 Shown").arg(lineup.page.filter.count) })
-        dialog.openFor(name, list)
+        const shown = lineup.page.query.length > 0 ? lineup.page.filter.count : 0
+        dialog.openFor(name, shown > 0
+                       ? [hide, lock, top, move, { key: "hideShown", label: qsTr("Hide All %1 Shown").arg(shown) }]
+                       : [hide, lock, top, move])
     }
 
     function _act(key) {

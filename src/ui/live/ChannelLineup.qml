@@ -22,14 +22,14 @@ Item {
         if (lineup.revision < 0)
             return false
         const channel = lineup.controller.channelAt(position)
-        return channel.streamId !== undefined
+        return !!channel && channel.streamId !== undefined
             && LineupStore.channelLocked(TypeCategory.Live, channel.streamId, channel.categoryId, channel.isAdult)
     }
 
     // Plays the channel at position, after the PIN when it is locked.
     function activate(position) {
         const channel = lineup.controller.channelAt(position)
-        if (channel.streamId !== undefined
+        if (!!channel && channel.streamId !== undefined
                 && LineupStore.channelNeedsPin(TypeCategory.Live, channel.streamId, channel.categoryId, channel.isAdult)) {
             lineup._afterPin = function() { lineup.controller.activate(position) }
             pin.openAs("unlock")
@@ -40,7 +40,7 @@ Item {
 
     function options(position) {
         const channel = lineup.controller.channelAt(position)
-        if (channel.streamId === undefined)
+        if (!channel || channel.streamId === undefined)
             return
         lineup._position = position
         lineup._channel = channel

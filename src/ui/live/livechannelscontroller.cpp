@@ -457,7 +457,7 @@ void LiveChannelsController::publish()
     Q_EMIT changed();
 }
 
-QVariantMap LiveChannelsController::channelAt(int position) const
+QVariant LiveChannelsController::channelAt(int position) const
 {
     if (!m_channels || m_channels->state() != ChannelsBloc::ChannelsLiveSuccess)
         return {};
@@ -466,11 +466,12 @@ QVariantMap LiveChannelsController::channelAt(int position) const
     if (row < 0 || row >= records.size())
         return {};
     const ChannelLive &channel = records.at(row);
-    return {{QStringLiteral("streamId"), held(channel.streamId())},
-            {QStringLiteral("name"), held(channel.name())},
-            {QStringLiteral("categoryId"), held(channel.categoryId())},
-            {QStringLiteral("isAdult"), held(channel.isAdult())},
-            {QStringLiteral("favorite"), m_favorites && m_favorites->isFavoriteLive(held(channel.streamId()))}};
+    return QVariantMap{{QStringLiteral("streamId"), held(channel.streamId())},
+                       {QStringLiteral("name"), held(channel.name())},
+                       {QStringLiteral("categoryId"), held(channel.categoryId())},
+                       {QStringLiteral("isAdult"), held(channel.isAdult())},
+                       {QStringLiteral("favorite"),
+                        m_favorites && m_favorites->isFavoriteLive(held(channel.streamId()))}};
 }
 
 void LiveChannelsController::setFavoriteAt(int position, bool favorite)

@@ -229,9 +229,11 @@ private Q_SLOTS:
         // A locked channel: zapping from its neighbour walks past it.
         orvane::LineupStore::instance()->setChannelLocked(orvane::TypeCategory::Live, u"104"_s, u"Second"_s, true);
         orvane::LineupStore::instance()->lockAgain();
-        m_ui.run(u"Navigator.back()"_s);
+        key(Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return m_ui.screenName() == u"LiveCategoriesScreen"_s && !m_ui.stackBusy(); }, kBound));
         m_ui.run(u"Navigator.push(\"qrc:/qt/qml/Orvane/Live/LiveChannelsScreen.qml\", { categoryId: \"1\" })"_s);
         QVERIFY(QTest::qWaitFor([&] { return m_ui.screenName() == u"LiveChannelsScreen"_s
+                                         && m_ui.current()->property("categoryId").toString() == u"1"_s
                                          && m_ui.current()->property("view").toString() == u"list"_s
                                          && !m_ui.stackBusy(); }, kBound));
         auto *live = m_ui.current()->property("controller").value<QObject *>();
