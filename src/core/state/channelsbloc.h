@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 namespace orvane {
 
@@ -61,7 +62,7 @@ private:
     void applyLineup();
     template <typename T>
     void applyTo(TypeCategory::Value kind, RecordListModel<T> *provider, RecordListModel<T> *shown,
-                 const QString &categoryId);
+                 const QString &categoryId, std::function<void()> done = {});
 
     IpTvApi *m_api;
     std::unique_ptr<ChannelLiveListModel> m_live;
@@ -74,6 +75,10 @@ private:
     std::array<QString, 3> m_categoryOf;
     QPointer<LineupStore> m_lineup;
     QMetaObject::Connection m_lineupChanges;
+    // The latest pass of each kind; an earlier one that ends later is dropped.
+    std::array<quint64, 3> m_passes{};
+    // Lists longer than this are passed through the lineup on a worker.
+    static constexpr qsizetype kInlineRecords = 2000;
     ArrivalOrder m_order;
     State m_state{ChannelsLoading};
 };

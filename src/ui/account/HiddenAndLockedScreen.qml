@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import Orvane.Shell
 import Orvane.Account
 
@@ -45,6 +46,12 @@ FocusScope {
                 FocusNavigator.focusFirst(bar)
             }
         })
+    }
+
+    // The screen opens on "Show All" (or the back button when nothing is hidden).
+    StackView.onActivated: {
+        if (!FocusNavigator.focusFirst(header))
+            FocusNavigator.focusFirst(bar)
     }
 
     Rectangle {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Orvane.Shell
 import Orvane.Account
 
@@ -18,6 +19,8 @@ FocusScope {
                 FocusNavigator.focusFirst(buttons)
         })
     }
+
+    StackView.onActivated: FocusNavigator.focusFirst(buttons)
 
     Rectangle {
         anchors.fill: parent
