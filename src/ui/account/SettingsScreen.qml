@@ -227,18 +227,20 @@ FocusScope {
                             onActivated: HardwareDecoding.enabled = !HardwareDecoding.enabled
                         }
                         // The viewer's lineup: what is hidden, and the PIN.
+                        // Wider than the buttons above: their names are long.
                         Row {
+                            anchors.horizontalCenter: parent.horizontalCenter
                             spacing: Sizes.w(1)
                             CardButtonWatchMovie {
                                 objectName: "hiddenAndLockedButton"
-                                width: (Sizes.w(40) - Sizes.w(1)) / 2
+                                width: Sizes.w(24)
                                 height: Sizes.h(10)
                                 label: qsTr("Hidden And Locked")
                                 onActivated: Navigator.push(hiddenAndLocked, {})
                             }
                             CardButtonWatchMovie {
                                 objectName: "parentalLockButton"
-                                width: (Sizes.w(40) - Sizes.w(1)) / 2
+                                width: Sizes.w(20)
                                 height: Sizes.h(10)
                                 label: qsTr("Parental Lock")
                                 onActivated: Navigator.push(parentalLock, {})
