@@ -185,6 +185,25 @@ FocusScope {
                             text: AuthBloc.hasServerName ? qsTr("Server ID: ") + AuthBloc.serverName
                                                          : "Connection: Direct URL"
                         }
+                        // The viewer's lineup: what is hidden, and the PIN.
+                        Row {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            spacing: Sizes.w(1)
+                            CardButtonWatchMovie {
+                                objectName: "hiddenAndLockedButton"
+                                width: Sizes.w(24)
+                                height: Sizes.h(9)
+                                label: qsTr("Hidden And Locked")
+                                onActivated: Navigator.push(hiddenAndLocked, {})
+                            }
+                            CardButtonWatchMovie {
+                                objectName: "parentalLockButton"
+                                width: Sizes.w(18)
+                                height: Sizes.h(9)
+                                label: qsTr("Parental Lock")
+                                onActivated: Navigator.push(parentalLock, {})
+                            }
+                        }
                     }
                 }
                 Item {
@@ -225,26 +244,6 @@ FocusScope {
                             label: HardwareDecoding.enabled ? qsTr("🎞️ Hardware Decoding: On")
                                                             : qsTr("🎞️ Hardware Decoding: Off")
                             onActivated: HardwareDecoding.enabled = !HardwareDecoding.enabled
-                        }
-                        // The viewer's lineup: what is hidden, and the PIN.
-                        // Wider than the buttons above: their names are long.
-                        Row {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            spacing: Sizes.w(1)
-                            CardButtonWatchMovie {
-                                objectName: "hiddenAndLockedButton"
-                                width: Sizes.w(24)
-                                height: Sizes.h(10)
-                                label: qsTr("Hidden And Locked")
-                                onActivated: Navigator.push(hiddenAndLocked, {})
-                            }
-                            CardButtonWatchMovie {
-                                objectName: "parentalLockButton"
-                                width: Sizes.w(20)
-                                height: Sizes.h(10)
-                                label: qsTr("Parental Lock")
-                                onActivated: Navigator.push(parentalLock, {})
-                            }
                         }
                     }
                 }

@@ -7,6 +7,7 @@
 #include "core/state/authbloc.h"
 #include "core/state/catybloc.h"
 #include "core/state/channelsbloc.h"
+#include "core/state/favoritescubit.h"
 #include "providersim.h"
 #include "support/simulatorwindow.h"
 
@@ -249,6 +250,24 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return !live->property("busy").toBool(); }, kBound));
             QCOMPARE(live->property("selectedStreamId").toString(), u"101"_s);
         }
+
+        // Among the favourites it shows as "Locked", and asks the PIN to play.
+        m_ui.app()->favoritesCubit()->addLive(
+            orvane::ChannelLive::fromJson({{"stream_id", 104}, {"name", "Orvane News (second feed)"}, {"category_id", "1"}}),
+            true);
+        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        QVERIFY(QTest::qWaitFor([&] { return m_ui.screenName() == u"WelcomeScreen"_s && !m_ui.stackBusy(); }, kBound));
+        m_ui.run(u"Navigator.goNamed(\"/favourite\")"_s);
+        QVERIFY(QTest::qWaitFor([&] { return m_ui.screenName() == u"FavouriteScreen"_s && !m_ui.stackBusy(); }, kBound));
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(m_ui.current(), u"liveTile"_s), kBound);
+        QQuickItem *tile = findItem(m_ui.current(), u"liveTile"_s);
+        QCOMPARE(tile->property("name").toString(), u"Locked"_s);
+        tile->forceActiveFocus();
+        key(Qt::Key_Return);
+        QVERIFY(waitPopup(u"pinDialog"_s));
+        key(Qt::Key_Escape);
+        QVERIFY(waitNoPopup(u"pinDialog"_s));
+        QCOMPARE(m_ui.screenName(), u"FavouriteScreen"_s);
     }
 };
 
