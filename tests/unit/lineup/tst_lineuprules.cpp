@@ -169,9 +169,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("scope");
         QTest::addColumn<bool>("unlocked");
         QTest::addColumn<QStringList>("shown");
-        // Rules for every row: category "2" hidden, channel "10" hidden,
-        // category "1" locked by the viewer... not: channel 14 locked by the
-        // viewer; category "3" is adult by its name.
+        // Rules for every row: category "2" and channel "10" hidden, channel
+        // "14" locked by the viewer, category "3" adult by its name and
+        // channel "13" by the provider's mark (both locked once a PIN exists).
         const int category = int(LineupScope::Category);
         const int everywhere = int(LineupScope::Everywhere);
         QTest::newRow("no PIN, everywhere") << false << everywhere << false << QStringList{"12", "13", "null", "14"};
