@@ -171,6 +171,66 @@ private Q_SLOTS:
         QVERIFY2(!all.contains(u"103"_s), qPrintable(all.join(u',')));
     }
 
+    // Move: the arrows carry the category, Back puts it where it was, Enter
+    // drops it; "Move To Top" in one go. The order stays for the account.
+    void moveByKeys()
+    {
+        QVERIFY(liveCategories());
+        auto *live = m_ui.app()->liveCatyBloc();
+        const QStringList before = ids(live->categories());
+        QVERIFY(before.size() >= 3);
+        QVERIFY(focusTile(u"News & Info"_s));
+        key(Qt::Key_Menu);
+        QVERIFY(waitPopup(u"lineupOptions"_s));
+        QVERIFY(waitFocus(u"option-hide"_s));
+        for (int i = 0; i < 3; ++i)
+            key(Qt::Key_Down);
+        QVERIFY(waitFocus(u"option-move"_s));
+        key(Qt::Key_Return);
+        QVERIFY(waitNoPopup(u"lineupOptions"_s));
+        QVERIFY(waitFocus(u"categoryLineup"_s));
+        key(Qt::Key_Right);
+        QTRY_COMPARE_WITH_TIMEOUT(ids(live->categories()).indexOf(before.first()), 1, kBound);
+        key(Qt::Key_Escape); // Back: where it was, and the screen stays
+        QTRY_COMPARE_WITH_TIMEOUT(ids(live->categories()), before, kBound);
+        QCOMPARE(m_ui.screenName(), u"LiveCategoriesScreen"_s);
+        QVERIFY(waitFocus(u"categoryTile"_s));
+        QCOMPARE(focused()->property("name").toString(), u"News & Info"_s);
+
+        key(Qt::Key_Menu);
+        QVERIFY(waitPopup(u"lineupOptions"_s));
+        QVERIFY(waitFocus(u"option-hide"_s));
+        for (int i = 0; i < 3; ++i)
+            key(Qt::Key_Down);
+        QVERIFY(waitFocus(u"option-move"_s));
+        key(Qt::Key_Return);
+        QVERIFY(waitFocus(u"categoryLineup"_s));
+        key(Qt::Key_Right);
+        key(Qt::Key_Right);
+        QTRY_COMPARE_WITH_TIMEOUT(ids(live->categories()).indexOf(before.first()), 2, kBound);
+        key(Qt::Key_Return); // dropped there
+        QVERIFY(waitFocus(u"categoryTile"_s));
+        QCOMPARE(focused()->property("name").toString(), u"News & Info"_s);
+        QCOMPARE(ids(live->categories()).indexOf(before.first()), 2);
+
+        // Another one to the top.
+        const QString lastName = live->categories().at(1).categoryName();
+        QVERIFY(focusTile(lastName));
+        key(Qt::Key_Menu);
+        QVERIFY(waitPopup(u"lineupOptions"_s));
+        QVERIFY(waitFocus(u"option-hide"_s));
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        QVERIFY(waitFocus(u"option-top"_s));
+        key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(live->categories().constFirst().categoryName(), lastName, kBound);
+        QVERIFY(waitFocus(u"categoryTile"_s));
+        QCOMPARE(focused()->property("name").toString(), lastName);
+        // Back to the provider's order for the tests after.
+        orvane::LineupStore::instance()->setCategoryOrder(orvane::TypeCategory::Live, {});
+        QTRY_COMPARE_WITH_TIMEOUT(ids(live->categories()), before, kBound);
+    }
+
     void lockedByPinAsksAndZappingSkips()
     {
         // The PIN, set by keys in Settings → Parental Lock.
