@@ -6,6 +6,7 @@
 
 #include "core/api/iptvapi.h"
 #include "core/guide/guidebloc.h"
+#include "core/lineup/lineupstore.h"
 #include "core/state/catybloc.h"
 #include "core/state/channelsbloc.h"
 #include "core/library/favoritelocale.h"
@@ -78,6 +79,10 @@ AuthBloc *MyApp::authBloc()
         // Signing out forgets the account's guide, in memory and on disk;
         // another account chosen in the settings gets its own guide.
         connect(m_authBloc.get(), &AuthBloc::stateChanged, this, [this] {
+            // The lineup is the account's: every sign-in, sign-out and
+            // account change reads the one of the account stored now.
+            if (m_authBloc->state() == AuthBloc::AuthSuccess || m_authBloc->state() == AuthBloc::AuthFailed)
+                LineupStore::instance()->followAccount();
             if (!m_guideBloc)
                 return;
             if (m_authBloc->state() == AuthBloc::AuthFailed && m_authBloc->message() == AuthBloc::kLogOut)
@@ -91,6 +96,8 @@ AuthBloc *MyApp::authBloc()
 
 void MyApp::loadCategories()
 {
+    // Every way into the catalogue (start, sign-in, refresh) passes here.
+    LineupStore::instance()->followAccount();
     // Live, movies, series, in that order.
     liveCatyBloc()->getLiveCategories();
     movieCatyBloc()->getMovieCategories();

@@ -297,6 +297,11 @@ public:
 
     // A field by its position in the written order.
     [[nodiscard]] std::optional<QString> value(int field) const { return m_texts.optional(field); }
+    // A field's UTF-8 bytes without a copy (empty when absent), for passes over whole lists.
+    [[nodiscard]] std::string_view fieldUtf8(int field) const
+    {
+        return m_texts.has(field) ? m_texts.utf8(field) : std::string_view{};
+    }
 
     bool operator==(const ListRecord &other) const { return m_texts == other.m_texts; }
 

@@ -185,6 +185,25 @@ FocusScope {
                             text: AuthBloc.hasServerName ? qsTr("Server ID: ") + AuthBloc.serverName
                                                          : "Connection: Direct URL"
                         }
+                        // The viewer's lineup: what is hidden, and the PIN.
+                        Row {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            spacing: Sizes.w(1)
+                            CardButtonWatchMovie {
+                                objectName: "hiddenAndLockedButton"
+                                width: Sizes.w(24)
+                                height: Sizes.h(9)
+                                label: qsTr("Hidden And Locked")
+                                onActivated: Navigator.push(hiddenAndLocked, {})
+                            }
+                            CardButtonWatchMovie {
+                                objectName: "parentalLockButton"
+                                width: Sizes.w(18)
+                                height: Sizes.h(9)
+                                label: qsTr("Parental Lock")
+                                onActivated: Navigator.push(parentalLock, {})
+                            }
+                        }
                     }
                 }
                 Item {
@@ -269,5 +288,13 @@ FocusScope {
                 }
             }
         }
+    }
+    Component {
+        id: hiddenAndLocked
+        HiddenAndLockedScreen {}
+    }
+    Component {
+        id: parentalLock
+        ParentalLockScreen {}
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/api/authapi.h"
 #include "core/api/urltext.h"
+#include "core/lineup/lineupstore.h"
 #include "core/util/logging.h"
 
 #include <QTimer>
@@ -195,6 +196,8 @@ void SettingsController::switchTo(const QString &username, const QString &passwo
         }
         reloadCategories(live, movies, series);
     });
+    // Same user, same ids at the new address: the viewer's lineup moves along.
+    LineupStore::instance()->carryToNextAccount();
     auth->registerUser(username, password, domain, serverName);
 }
 

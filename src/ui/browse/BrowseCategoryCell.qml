@@ -10,6 +10,8 @@ Item {
     required property int index
     // The screen whose grid shows this cell (set where the tile is declared).
     property BrowsePage browsePage: null
+    // The viewer's lineup of the screen: options, locks and Move.
+    property CategoryLineup lineup: null
     signal chosen(string categoryId)
     // The tile took the focus (the live section's guide opens on that category).
     signal focusedIn(string categoryId)
@@ -18,13 +20,27 @@ Item {
     height: browsePage ? browsePage.grid.cellHeight : 0
 
     function _text(value) { return typeof value === "string" ? value : "" }
+    readonly property string categoryId: browsePage ? _text(model[browsePage.idRole]) : ""
+    readonly property string categoryName: browsePage ? _text(model[browsePage.nameRole]) : ""
+
+    function focusTile() { tile.forceActiveFocus() }
 
     CardLiveItem {
+        id: tile
         objectName: "categoryTile"
         anchors.fill: parent
         anchors.margins: 8
-        name: cell.browsePage ? cell._text(cell.model[cell.browsePage.nameRole]) : ""
-        onActivated: cell.chosen(cell.browsePage ? cell._text(cell.model[cell.browsePage.idRole]) : "")
-        onActiveFocusChanged: if (activeFocus) cell.focusedIn(cell.browsePage ? cell._text(cell.model[cell.browsePage.idRole]) : "")
+        name: cell.categoryName
+        locked: cell.lineup ? cell.lineup.locked(cell.categoryId) : false
+        moving: cell.lineup ? cell.lineup.movingId.length > 0 && cell.lineup.movingId === cell.categoryId : false
+        hasOptions: cell.lineup !== null
+        onOptionsRequested: if (cell.lineup) cell.lineup.options(cell.categoryId, cell.categoryName)
+        onActivated: {
+            if (cell.lineup)
+                cell.lineup.open(cell.categoryId, function() { cell.chosen(cell.categoryId) })
+            else
+                cell.chosen(cell.categoryId)
+        }
+        onActiveFocusChanged: if (activeFocus) cell.focusedIn(cell.categoryId)
     }
 }

@@ -6,6 +6,9 @@ import Orvane.Browse
 FocusControl {
     id: tile
     property string name: ""
+    // Locked by the viewer's lineup (opening asks the PIN); being moved.
+    property bool locked: false
+    property bool moving: false
 
     showFocusFrame: false
     focusRadius: 12
@@ -14,8 +17,8 @@ FocusControl {
         anchors.fill: parent
         radius: Sizes.radiusBox
         color: tile.activeFocus ? Theme.focus : Theme.tileBackground
-        border.width: 1
-        border.color: tile.activeFocus ? Theme.focus : Theme.glassRaised
+        border.width: tile.moving ? 4 : 1
+        border.color: tile.moving ? Theme.text : tile.activeFocus ? Theme.focus : Theme.glassRaised
     }
     Row {
         anchors.fill: parent
@@ -31,13 +34,23 @@ FocusControl {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - tvIcon.width - parent.spacing
+            width: parent.width - tvIcon.width - parent.spacing - (lockMark.visible ? lockMark.width + parent.spacing : 0)
             textFormat: Text.PlainText
             text: tile.name
             color: Theme.text
             font: Theme.headlineSmall
             elide: Text.ElideRight
             maximumLineCount: 1
+        }
+        Text {
+            id: lockMark
+            objectName: "lockedMark"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: tile.locked
+            textFormat: Text.PlainText
+            text: qsTr("Locked")
+            color: Theme.textSoft
+            font: Theme.bodyMedium
         }
     }
 }

@@ -36,6 +36,7 @@ BrowsePage {
     tile: Component {
         BrowseCategoryCell {
             browsePage: screen // qmllint disable unqualified
+            lineup: categoryLineup // qmllint disable unqualified
             onChosen: (categoryId) => screen.openScreen(channelsScreen, { categoryId: categoryId })
             onFocusedIn: (categoryId) => screen.guideCategory = categoryId // qmllint disable unqualified
         }
@@ -47,5 +48,10 @@ BrowsePage {
     Component {
         id: channelsScreen
         LiveChannelsScreen { categoryId: "" }
+    }
+    CategoryLineup {
+        id: categoryLineup
+        page: screen
+        kind: TypeCategory.Live
     }
 }

@@ -18,11 +18,17 @@ BrowsePage {
     tile: Component {
         BrowseCategoryCell {
             browsePage: screen // qmllint disable unqualified
+            lineup: categoryLineup // qmllint disable unqualified
             onChosen: (categoryId) => screen.openScreen(channels, { categoryId: categoryId })
         }
     }
     Component {
         id: channels
         MovieChannels {}
+    }
+    CategoryLineup {
+        id: categoryLineup
+        page: screen
+        kind: TypeCategory.Movies
     }
 }

@@ -38,7 +38,24 @@ FocusScope {
         const serie = DetailRecords.favoriteSerieAt(FavoritesCubit, row)
         opener.serie(serie.seriesId, serie)
     }
+    // Locked by the viewer's lineup and not unlocked this session: the tile
+    // shows "Locked" without its picture or title, and opening asks the PIN.
+    function _locked(tab, row, revision) {
+        const grid = _grid(tab)
+        if (revision < 0 || !grid.model)
+            return false
+        const record = grid.model.get(row)
+        const kind = tab === 0 ? TypeCategory.Live : tab === 1 ? TypeCategory.Movies : TypeCategory.Series
+        const id = tab === 2 ? record["seriesId"] : record["streamId"]
+        return LineupStore.channelNeedsPin(kind, String(id), String(record["categoryId"]),
+                                           record["isAdult"] === undefined ? "" : String(record["isAdult"]))
+    }
     function _open(tab, row) {
+        if (_locked(tab, row, LineupStore.revision)) {
+            lockedPin.afterPin = function() { screen._open(tab, row) }
+            lockedPin.openAs("unlock")
+            return
+        }
         const grid = _grid(tab)
         // The list may be replaced while the opened screen is shown (an item
         // unmarked there): the tile is found again by the item's id.
@@ -156,7 +173,8 @@ FocusScope {
                     objectName: "liveTile"
                     anchors.fill: parent
                     anchors.margins: 6
-                    name: screen._text(liveCell.name)
+                    name: screen._locked(0, liveCell.index, LineupStore.revision) ? qsTr("Locked")
+                                                                                  : screen._text(liveCell.name)
                     onActivated: screen._open(0, liveCell.index)
                 }
             }
@@ -178,8 +196,9 @@ FocusScope {
                     objectName: "movieTile"
                     anchors.fill: parent
                     anchors.margins: 6
-                    name: screen._text(movieCell.name)
-                    picture: movieCell.streamIcon
+                    readonly property bool locked: screen._locked(1, movieCell.index, LineupStore.revision)
+                    name: locked ? qsTr("Locked") : screen._text(movieCell.name)
+                    picture: locked ? undefined : movieCell.streamIcon
                     onActivated: screen._open(1, movieCell.index)
                 }
             }
@@ -201,11 +220,22 @@ FocusScope {
                     objectName: "serieTile"
                     anchors.fill: parent
                     anchors.margins: 6
-                    name: screen._text(serieCell.name)
-                    picture: serieCell.cover
+                    readonly property bool locked: screen._locked(2, serieCell.index, LineupStore.revision)
+                    name: locked ? qsTr("Locked") : screen._text(serieCell.name)
+                    picture: locked ? undefined : serieCell.cover
                     onActivated: screen._open(2, serieCell.index)
                 }
             }
+        }
+    }
+    PinDialog {
+        id: lockedPin
+        property var afterPin: null
+        onAccepted: {
+            const next = lockedPin.afterPin
+            lockedPin.afterPin = null
+            if (next)
+                next()
         }
     }
 }

@@ -14,6 +14,8 @@ FocusControl {
     required property var streamIcon
     required property var streamId
     property bool selected: false
+    // Locked by the viewer's lineup: choosing it asks the PIN.
+    property bool locked: false
     // Row layout (a channel is previewed) instead of the grid's square card.
     property bool row: false
 
@@ -153,6 +155,26 @@ FocusControl {
                 name: "play"
                 filled: true
             }
+        }
+    }
+    // The viewer's lock: the channel plays only after the PIN.
+    Rectangle {
+        objectName: "lockedMark"
+        visible: card.locked
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 6
+        width: lockText.implicitWidth + 12
+        height: lockText.implicitHeight + 4
+        radius: Sizes.radiusTag
+        color: Theme.veil
+        Text {
+            id: lockText
+            anchors.centerIn: parent
+            textFormat: Text.PlainText
+            text: qsTr("Locked")
+            color: Theme.text
+            font: Theme.font(8, true)
         }
     }
 }

@@ -37,6 +37,12 @@ FocusScope {
         guide: GuideBloc
     }
 
+    // Hide, lock and favourite a channel; the PIN before a locked one plays.
+    ChannelLineup {
+        id: channelLineup
+        controller: controller
+    }
+
     // The desktop's media controls: next and previous switch channels.
     NowPlaying {
         player: controller.player
@@ -296,7 +302,10 @@ FocusScope {
                                 streamId: gridCell.streamId
                                 // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
                                 selected: gridCell.index === controller.selectedPosition // qmllint disable unqualified
-                                onActivated: controller.activate(gridCell.index) // qmllint disable unqualified
+                                locked: channelLineup.lockedAt(gridCell.index) // qmllint disable unqualified
+                                hasOptions: true
+                                onOptionsRequested: channelLineup.options(gridCell.index) // qmllint disable unqualified
+                                onActivated: channelLineup.activate(gridCell.index) // qmllint disable unqualified
                             }
                         }
                     }
@@ -327,7 +336,10 @@ FocusScope {
                             row: true
                             // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
                             selected: index === controller.selectedPosition // qmllint disable unqualified
-                            onActivated: controller.activate(index) // qmllint disable unqualified
+                            locked: channelLineup.lockedAt(index) // qmllint disable unqualified
+                            hasOptions: true
+                            onOptionsRequested: channelLineup.options(index) // qmllint disable unqualified
+                            onActivated: channelLineup.activate(index) // qmllint disable unqualified
                         }
                     }
                 }

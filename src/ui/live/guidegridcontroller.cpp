@@ -1,5 +1,7 @@
 #include "ui/live/guidegridcontroller.h"
 
+#include "core/lineup/lineuplist.h"
+#include "core/lineup/lineupstore.h"
 #include "core/replay/replaywindow.h"
 #include "core/state/listload.h"
 #include "ui/shell/holdertypes.h"
@@ -88,6 +90,15 @@ void GuideGridController::bump()
     Q_EMIT revisionChanged();
 }
 
+std::shared_ptr<const CatalogueList<ChannelLive>>
+GuideGridController::guideRows(const std::shared_ptr<const CatalogueList<ChannelLive>> &list)
+{
+    // The guide's rows are a view across channels: locked ones stay out
+    // until the PIN unlocked the session, whichever category was open.
+    const LineupStore *lineup = LineupStore::instance();
+    return lineupList(*lineup->rules(), TypeCategory::Live, list, LineupScope::Everywhere, lineup->unlocked());
+}
+
 void GuideGridController::showChannels(ChannelsBloc *bloc, const QString &streamId)
 {
     m_startStreamId = streamId;
@@ -96,7 +107,7 @@ void GuideGridController::showChannels(ChannelsBloc *bloc, const QString &stream
         setRowCount(0, 0);
         return;
     }
-    m_channels->setList(bloc->liveList());
+    m_channels->setList(guideRows(bloc->liveList()));
     int row = 0;
     const QList<ChannelLive> &records = m_channels->records();
     for (int i = 0; i < records.size(); ++i) {
@@ -116,7 +127,10 @@ void GuideGridController::loadCategory(const QString &categoryId)
     if (!api)
         return;
     loadList<ChannelLive>(this, &m_order, api->fetchLiveChannels(categoryId), IpTvApi::channelLabel(categoryId),
-                          m_channels.get(), [this] { setRowCount(m_channels->count(), 0); });
+                          m_channels.get(), [this] {
+                              m_channels->setList(guideRows(m_channels->list()));
+                              setRowCount(m_channels->count(), 0);
+                          });
 }
 
 void GuideGridController::setRowCount(int rows, int row)

@@ -140,6 +140,8 @@ private:
     QPointer<GuideBloc> m_guide;
     QPointer<IpTvApi> m_api;
     QMetaObject::Connection m_guideConnections[3];
+    [[nodiscard]] static std::shared_ptr<const CatalogueList<ChannelLive>>
+    guideRows(const std::shared_ptr<const CatalogueList<ChannelLive>> &list);
     std::unique_ptr<ChannelLiveListModel> m_channels;
     ArrivalOrder m_order;
     ChannelsState m_channelsState{ChannelsLoading};

@@ -1,5 +1,6 @@
 #include "livechannelscontroller.h"
 
+#include "core/lineup/lineupstore.h"
 #include "core/replay/replaywindow.h"
 
 #include "core/api/iptvapi.h"
@@ -225,11 +226,23 @@ std::optional<int> LiveChannelsController::shownPosition(int step) const
     const int count = m_shown->count();
     if (count == 0)
         return std::nullopt;
-    if (step > 0)
-        return (m_position + 1) % count;
     // A later search may have shortened the list below the selection: the
     // channel before it is then the last one shown.
-    return m_position <= 0 ? count - 1 : std::min(m_position - 1, count - 1);
+    int position = step > 0 ? (m_position + 1) % count
+                            : (m_position <= 0 ? count - 1 : std::min(m_position - 1, count - 1));
+    // Zapping walks past locked channels: only choosing one asks the PIN.
+    const LineupStore *lineup = LineupStore::instance();
+    const auto &records = m_channels->liveChannels();
+    for (int tried = 0; tried < count; ++tried) {
+        const int row = m_shown->sourceRow(position);
+        if (row < 0 || row >= records.size())
+            return std::nullopt;
+        const ChannelLive &channel = records.at(row);
+        if (!lineup->channelNeedsPin(TypeCategory::Live, channel.streamId(), channel.categoryId(), channel.isAdult()))
+            return position;
+        position = step > 0 ? (position + 1) % count : (position <= 0 ? count - 1 : position - 1);
+    }
+    return std::nullopt;
 }
 
 void LiveChannelsController::goToNextChannel()
@@ -437,6 +450,35 @@ void LiveChannelsController::publish()
     ++m_revision;
     updateFromStart();
     Q_EMIT changed();
+}
+
+QVariant LiveChannelsController::channelAt(int position) const
+{
+    if (!m_channels || m_channels->state() != ChannelsBloc::ChannelsLiveSuccess)
+        return {};
+    const int row = m_shown->sourceRow(position);
+    const auto &records = m_channels->liveChannels();
+    if (row < 0 || row >= records.size())
+        return {};
+    const ChannelLive &channel = records.at(row);
+    return QVariantMap{{QStringLiteral("streamId"), held(channel.streamId())},
+                       {QStringLiteral("name"), held(channel.name())},
+                       {QStringLiteral("categoryId"), held(channel.categoryId())},
+                       {QStringLiteral("isAdult"), held(channel.isAdult())},
+                       {QStringLiteral("favorite"),
+                        m_favorites && m_favorites->isFavoriteLive(held(channel.streamId()))}};
+}
+
+void LiveChannelsController::setFavoriteAt(int position, bool favorite)
+{
+    if (!m_favorites || !m_channels || m_channels->state() != ChannelsBloc::ChannelsLiveSuccess)
+        return;
+    const int row = m_shown->sourceRow(position);
+    const auto &records = m_channels->liveChannels();
+    if (row < 0 || row >= records.size())
+        return;
+    m_favorites->addLive(records.at(row), favorite);
+    updateFavorite();
 }
 
 void LiveChannelsController::updateFavorite()

@@ -132,6 +132,10 @@ public:
     Q_INVOKABLE void goToPreviousChannel();
     Q_INVOKABLE void search(const QString &text);
     Q_INVOKABLE void toggleFavorite();
+    // The channel shown at position, for its options: "streamId", "name",
+    // "categoryId", "isAdult" and "favorite"; empty when there is none.
+    Q_INVOKABLE QVariant channelAt(int position) const;
+    Q_INVOKABLE void setFavoriteAt(int position, bool favorite);
     // Back: true when it only left full-screen mode; false when the screen
     // should go, in which case the players are already stopped and released.
     Q_INVOKABLE bool back();

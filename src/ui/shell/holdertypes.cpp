@@ -103,6 +103,11 @@ GuideBloc *GuideBlocSingleton::create(QQmlEngine *, QJSEngine *)
     return holderInstance<GuideBloc, &HolderSource::guideBloc>();
 }
 
+LineupStore *LineupStoreSingleton::create(QQmlEngine *, QJSEngine *)
+{
+    return static_cast<LineupStore *>(keepCppOwned(LineupStore::instance()));
+}
+
 StoreHealth *StoreHealthSingleton::create(QQmlEngine *, QJSEngine *)
 {
     return static_cast<StoreHealth *>(keepCppOwned(StoreHealth::instance()));

@@ -3,6 +3,7 @@
 #include "core/api/iptvapi.h"
 #include "core/guide/guidebloc.h"
 #include "core/guide/guideprogramme.h"
+#include "core/lineup/lineupstore.h"
 #include "core/replay/replayrequest.h"
 #include "core/state/authbloc.h"
 #include "core/state/catybloc.h"
@@ -187,6 +188,17 @@ struct StoreHealthSingleton
     QML_SINGLETON
 public:
     static StoreHealth *create(QQmlEngine *, QJSEngine *);
+};
+
+// The viewer's lineup of the current account (hidden, locked, order, PIN).
+struct LineupStoreSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::LineupStore)
+    QML_NAMED_ELEMENT(LineupStore)
+    QML_SINGLETON
+public:
+    static LineupStore *create(QQmlEngine *, QJSEngine *);
 };
 
 // The list models the holders carry: read from QML, never created there.

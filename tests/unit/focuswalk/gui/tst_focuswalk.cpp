@@ -130,6 +130,33 @@ class TestFocusWalk : public QObject
         auto *content = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
         return content ? content->parentItem() : nullptr;
     }
+    // The open one of the popups named so (each screen on the stack has its own).
+    QQuickItem *openPopupOf(const QString &name) const
+    {
+        for (QObject *popup : m_ui.window()->findChildren<QObject *>(name)) {
+            if (!popup->property("opened").toBool())
+                continue;
+            auto *content = popup->property("contentItem").value<QQuickItem *>();
+            return content ? content->parentItem() : nullptr;
+        }
+        return nullptr;
+    }
+    // A tile or card with the focus, its options opened by the Menu key.
+    bool lineupOptions(FocusWalk &walk, const QString &control)
+    {
+        m_ui.current()->forceActiveFocus();
+        key(Qt::Key_Down);
+        if (!waitFocusOn(control, kBound))
+            return false;
+        key(Qt::Key_Menu);
+        walk.scope = [this] { return openPopupOf(u"lineupOptions"_s); };
+        walk.backClosesDialog = true;
+        // Each option changes the lineup the later states walk.
+        walk.noEnter = {u"option-hide"_s, u"option-lock"_s, u"option-top"_s, u"option-move"_s,
+                        u"option-favourite"_s, u"option-hideShown"_s};
+        return QTest::qWaitFor([&] { return walk.scope() && walk.scope()->isVisible(); }, kBound)
+            && waitFocusOn(u"option-hide"_s);
+    }
     bool focusOn(const QString &name)
     {
         QQuickItem *item = child(name);
@@ -290,6 +317,40 @@ class TestFocusWalk : public QObject
             walk.scope = [this] { return popupOf(u"m3uDialog"_s); };
             walk.backClosesDialog = true;
             return QTest::qWaitFor([&] { return walk.scope() && walk.scope()->isVisible(); }, kBound);
+        };
+        s[u"category options dialog"_s] = [this](FocusWalk &walk) {
+            return route(u"/categories-live"_s, u"LiveCategoriesScreen"_s) && waitView(u"list"_s)
+                && lineupOptions(walk, u"categoryTile"_s);
+        };
+        s[u"channel options dialog"_s] = [this](FocusWalk &walk) {
+            return liveChannels(u"1"_s) && waitView(u"list"_s) && lineupOptions(walk, u"channelCard"_s);
+        };
+        s[u"hidden and locked"_s] = [this](FocusWalk &walk) {
+            // Two hidden items: Enter on "Show" brings one back, one stays.
+            m_ui.run(u"LineupStore.hideCategory(TypeCategory.Series, \"22\", \"Empty Category\")"_s);
+            m_ui.run(u"LineupStore.hideChannel(TypeCategory.Live, \"199\", \"Dead Air\")"_s);
+            walk.noEnter = {};
+            return push(u"Account/HiddenAndLockedScreen.qml"_s, {}, u"HiddenAndLockedScreen"_s)
+                && QTest::qWaitFor([&] { return FocusWalk::isControl(m_ui.focused()); }, kBound);
+        };
+        s[u"hidden and locked, nothing hidden"_s] = [this](FocusWalk &) {
+            m_ui.run(u"LineupStore.showAll()"_s);
+            return push(u"Account/HiddenAndLockedScreen.qml"_s, {}, u"HiddenAndLockedScreen"_s)
+                && QTest::qWaitFor([&] { return FocusWalk::isControl(m_ui.focused()); }, kBound);
+        };
+        s[u"parental lock"_s] = [this](FocusWalk &) {
+            return push(u"Account/ParentalLockScreen.qml"_s, {}, u"ParentalLockScreen"_s)
+                && QTest::qWaitFor([&] { return FocusWalk::isControl(m_ui.focused()); }, kBound);
+        };
+        s[u"PIN dialog"_s] = [this](FocusWalk &walk) {
+            if (!push(u"Account/ParentalLockScreen.qml"_s, {}, u"ParentalLockScreen"_s) || !focusOn(u"setPinButton"_s))
+                return false;
+            key(Qt::Key_Return);
+            walk.scope = [this] { return openPopupOf(u"pinDialog"_s); };
+            walk.backClosesDialog = true;
+            walk.closers = {u"pinCancel"_s};
+            return QTest::qWaitFor([&] { return walk.scope() && walk.scope()->isVisible(); }, kBound)
+                && waitFocusOn(u"pinField"_s);
         };
         s[u"home"_s] = [this](FocusWalk &walk) {
             walk.noEnter = {u"termsLink"_s};
@@ -667,7 +728,9 @@ private Q_SLOTS:
                                  "catch up movies", "catch up series", "catch up undo notice", "settings",
                                  "favourites empty", "live full screen with an archive", "watch from start",
                                  "guide", "guide details", "guide loading",
-                                 "guide without a provider guide", "guide failed"})
+                                 "guide without a provider guide", "guide failed",
+                                 "category options dialog", "channel options dialog", "hidden and locked",
+                                 "hidden and locked, nothing hidden", "parental lock", "PIN dialog"})
             QTest::newRow(name) << QString::fromUtf8(name);
     }
 
