@@ -79,6 +79,9 @@ AuthBloc *MyApp::authBloc()
         // Signing out forgets the account's guide, in memory and on disk;
         // another account chosen in the settings gets its own guide.
         connect(m_authBloc.get(), &AuthBloc::stateChanged, this, [this] {
+            if (m_searchBloc && m_authBloc->state() == AuthBloc::AuthFailed
+                && m_authBloc->message() == AuthBloc::kLogOut)
+                m_searchBloc->clear();
             if (!m_guideBloc)
                 return;
             if (m_authBloc->state() == AuthBloc::AuthFailed && m_authBloc->message() == AuthBloc::kLogOut)
@@ -96,6 +99,8 @@ void MyApp::loadCategories()
     liveCatyBloc()->getLiveCategories();
     movieCatyBloc()->getMovieCategories();
     seriesCatyBloc()->getSeriesCategories();
+    // The whole lists behind search follow the catalogue, in the background.
+    searchBloc()->start();
 }
 
 LiveCatyBloc *MyApp::liveCatyBloc()
@@ -145,6 +150,13 @@ GuideBloc *MyApp::guideBloc()
     if (!m_guideBloc)
         m_guideBloc = std::make_unique<GuideBloc>(m_ipTvApi.get());
     return m_guideBloc.get();
+}
+
+SearchBloc *MyApp::searchBloc()
+{
+    if (!m_searchBloc)
+        m_searchBloc = std::make_unique<SearchBloc>(m_ipTvApi.get());
+    return m_searchBloc.get();
 }
 
 FavoritesCubit *MyApp::favoritesCubit()

@@ -67,6 +67,10 @@ private:
     std::vector<int> m_rows;
 };
 
+extern template class SearchResultModel<ChannelLive>;
+extern template class SearchResultModel<ChannelMovie>;
+extern template class SearchResultModel<ChannelSerie>;
+
 // Search across live channels, movies and series of the signed-in account.
 // The all-streams answer of each kind is fetched in the background (start()),
 // kept on disk per account so the next start searches at once, and indexed

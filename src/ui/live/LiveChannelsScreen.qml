@@ -16,6 +16,9 @@ FocusScope {
     // A channel to play full screen as soon as the channels are here (the
     // guide opens the screen this way).
     property string playStreamId: ""
+    // Back from full screen leaves the screen too (opened to play one
+    // channel, as search does: Back returns to the result).
+    property bool leaveOnBack: false
 
     readonly property alias controller: controller
     readonly property bool signedIn: AuthBloc.state === AuthBloc.AuthSuccess
@@ -86,7 +89,7 @@ FocusScope {
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
             event.accepted = true
-            if (!controller.back())
+            if (!controller.back() || screen.leaveOnBack)
                 Navigator.back()
             return
         }
