@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Orvane.Shell
 import Orvane.Details
 import Orvane.Live
@@ -218,25 +217,39 @@ FocusScope {
                 font: Theme.headlineMedium
                 elide: Text.ElideRight
             }
-            GridView {
+            Item {
                 id: allGrid
-                objectName: "allGrid"
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: allTitle.bottom
                 anchors.topMargin: Sizes.h(1)
                 anchors.bottom: parent.bottom
-                clip: true
-                cellWidth: (allView.live ? screen.liveCardWidth : screen.posterWidth) + Sizes.w(1)
-                cellHeight: (allView.live ? screen.liveCardHeight : screen.posterHeight) + Sizes.w(1)
-                cacheBuffer: cellHeight * 2
-                reuseItems: true
-                keyNavigationEnabled: false
-                model: screen.allKind === SearchBloc.Live ? SearchBloc.liveResults
-                     : screen.allKind === SearchBloc.Movies ? SearchBloc.movieResults
-                     : screen.allKind === SearchBloc.Series ? SearchBloc.seriesResults : null
-                delegate: screen.allKind === SearchBloc.Live ? liveCard
-                        : screen.allKind === SearchBloc.Movies ? movieCard : seriesCard
+                // One grid per kind, each with its own card: a view never
+                // meets a card of another kind's list.
+                SearchAllGrid {
+                    kind: SearchBloc.Live
+                    shownKind: screen.allKind
+                    model: shownKind === kind ? SearchBloc.liveResults : null
+                    cardWidth: screen.liveCardWidth
+                    cardHeight: screen.liveCardHeight
+                    delegate: liveCard
+                }
+                SearchAllGrid {
+                    kind: SearchBloc.Movies
+                    shownKind: screen.allKind
+                    model: shownKind === kind ? SearchBloc.movieResults : null
+                    cardWidth: screen.posterWidth
+                    cardHeight: screen.posterHeight
+                    delegate: movieCard
+                }
+                SearchAllGrid {
+                    kind: SearchBloc.Series
+                    shownKind: screen.allKind
+                    model: shownKind === kind ? SearchBloc.seriesResults : null
+                    cardWidth: screen.posterWidth
+                    cardHeight: screen.posterHeight
+                    delegate: seriesCard
+                }
             }
         }
     }

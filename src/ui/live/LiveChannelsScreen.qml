@@ -16,7 +16,7 @@ FocusScope {
     // A channel to play full screen as soon as the channels are here (the
     // guide opens the screen this way).
     property string playStreamId: ""
-    // Back from full screen leaves the screen too (opened to play one
+    // Leaving full screen leaves the screen too (opened to play one
     // channel, as search does: Back returns to the result).
     property bool leaveOnBack: false
 
@@ -89,7 +89,7 @@ FocusScope {
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
             event.accepted = true
-            if (!controller.back() || screen.leaveOnBack)
+            if (!controller.back())
                 Navigator.back()
             return
         }
@@ -103,7 +103,15 @@ FocusScope {
     // A picked card moves from the grid to the list: the focus goes with it.
     // (Qt.callLater is typed as a JS value in Qt 6.4, not a method.)
     onSelectedChanged: if (selected) Qt.callLater(screen.focusSelected) // qmllint disable type
-    onFullScreenChanged: if (!fullScreen) Qt.callLater(screen.focusSelected) // qmllint disable type
+    onFullScreenChanged: {
+        if (fullScreen)
+            _beenFullScreen = true
+        else if (leaveOnBack && _beenFullScreen)
+            Navigator.back()
+        else
+            Qt.callLater(screen.focusSelected) // qmllint disable type
+    }
+    property bool _beenFullScreen: false
 
     function focusSelected() {
         if (screen.fullScreen)
