@@ -320,6 +320,18 @@ void SearchBloc::setRules(std::shared_ptr<const SearchRules> rules)
     runQuery();
 }
 
+void SearchBloc::showLists(std::shared_ptr<const SearchCorpus<ChannelLive>> live,
+                           std::shared_ptr<const SearchCorpus<ChannelMovie>> movies,
+                           std::shared_ptr<const SearchCorpus<ChannelSerie>> series)
+{
+    m_live = std::move(live);
+    m_movies = std::move(movies);
+    m_series = std::move(series);
+    for (Kind kind : {Live, Movies, Series})
+        setKindState(kind, KindReady);
+    runQuery();
+}
+
 QVariantMap SearchBloc::result(Kind kind, int row) const
 {
     const auto toMap = [](const auto *record) {

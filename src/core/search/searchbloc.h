@@ -129,6 +129,11 @@ public:
     void setCacheDirectory(const QString &dir) { m_cacheDirectory = dir; }
     [[nodiscard]] QString cachePath(Kind kind) const;
 
+    // Lists built elsewhere (the benchmark), searched as if fetched.
+    void showLists(std::shared_ptr<const SearchCorpus<ChannelLive>> live,
+                   std::shared_ptr<const SearchCorpus<ChannelMovie>> movies,
+                   std::shared_ptr<const SearchCorpus<ChannelSerie>> series);
+
     // Read-only views for tests and the benchmark.
     [[nodiscard]] std::shared_ptr<const SearchCorpus<ChannelLive>> liveCorpus() const { return m_live; }
     [[nodiscard]] std::shared_ptr<const SearchCorpus<ChannelMovie>> movieCorpus() const { return m_movies; }

@@ -25,8 +25,8 @@ FocusScope {
 
     readonly property real liveCardWidth: Sizes.w(10)
     readonly property real liveCardHeight: Sizes.w(10)
-    readonly property real posterWidth: Sizes.w(9)
-    readonly property real posterHeight: Sizes.w(9) / 0.7
+    readonly property real posterWidth: Sizes.w(10.5)
+    readonly property real posterHeight: Sizes.w(10.5) / 0.7
 
     Component.onCompleted: SearchBloc.query = ""
 

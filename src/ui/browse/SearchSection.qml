@@ -62,6 +62,8 @@ FocusScope {
                 visible: section.count > 0
                 label: qsTr("Show All %1").arg(section.count)
                 onActivated: section.showAll()
+                // The cards start at the far side: Down goes to the first of them.
+                Keys.onDownPressed: (event) => { event.accepted = FocusNavigator.focusFirstShown(row) }
             }
         }
 

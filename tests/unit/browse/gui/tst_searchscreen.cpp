@@ -105,7 +105,10 @@ private Q_SLOTS:
         QCOMPARE(textOf(live, u"sectionTitle"_s), u"Live Channels"_s);
         QCOMPARE(textOf(live, u"sectionCount"_s), u"1"_s);
         QVERIFY(!shown(u"movieSection"_s)); // no movie matches: the section is left out
+        QTRY_VERIFY(shown(u"liveResult"_s));
+        m_ui.shot(u"search-one-channel"_s);
 
+        // Down reaches the card, directly or by "Show All".
         QTest::keyClick(m_ui.window(), Qt::Key_Down);
         QTRY_VERIFY(m_ui.focusIs(u"liveResult"_s) || m_ui.focusIs(u"showAllButton"_s));
         if (!m_ui.focusIs(u"liveResult"_s))
@@ -170,6 +173,7 @@ private Q_SLOTS:
         QQuickItem *none = shown(u"noResultsView"_s);
         QVERIFY(none);
         QCOMPARE(none->property("heading").toString(), u"No Results For \"zzqx\""_s);
+        m_ui.shot(u"search-none"_s);
     }
 
     // A kind whose answer fails is searched from what was fetched before,
@@ -188,6 +192,7 @@ private Q_SLOTS:
         QVERIFY(movies);
         QTRY_COMPARE(textOf(movies, u"kindStatus"_s), u"Movies Could Not Be Searched"_s);
         QQuickItem *tryAgain = findShown(movies, u"tryAgainButton"_s);
+        m_ui.shot(u"search-movies-failed"_s);
         QVERIFY(tryAgain);
         m_ui.sim().clearFaults();
         tryAgain->forceActiveFocus();
@@ -213,8 +218,10 @@ private Q_SLOTS:
         QTest::keyClick(m_ui.window(), Qt::Key_Return);
         QTRY_COMPARE(m_ui.current()->property("view").toString(), u"all"_s);
         QTRY_VERIFY(m_ui.focusIs(u"liveResult"_s));
+        m_ui.shot(u"search-show-all"_s);
         QTest::keyClick(m_ui.window(), Qt::Key_Escape);
         QTRY_COMPARE(m_ui.current()->property("view").toString(), u"results"_s);
+        m_ui.shot(u"search-results"_s);
         QTRY_COMPARE(m_ui.focused(), button);
         QCOMPARE(m_ui.screenName(), u"SearchScreen"_s);
     }
