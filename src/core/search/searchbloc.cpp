@@ -362,7 +362,9 @@ QCoro::Task<> SearchBloc::loadKindOf(Kind kind, bool fromCache, std::shared_ptr<
     const quint64 generation = m_generation;
     const auto current = [&] { return alive && generation == m_generation; };
     m_loading[kind] = true;
-    setKindState(kind, *slot ? KindReady : KindArriving);
+    // A kind that failed keeps saying so until a fresh answer replaces its
+    // cached list: "Try Again" stays where the viewer pressed it.
+    setKindState(kind, !*slot ? KindArriving : m_states[kind] == KindFailed ? KindFailed : KindReady);
     const QString path = cachePath(kind);
 
     if (fromCache) {

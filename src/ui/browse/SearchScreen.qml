@@ -11,14 +11,11 @@ FocusScope {
     id: screen
     objectName: "SearchScreen"
 
-    // The kind whose every result is shown as a grid (-1: the sections).
-    property int allKind: -1
     readonly property string query: field.text.trim()
     readonly property bool typed: query.length > 0
     readonly property bool anySection: liveSection.shown || movieSection.shown || seriesSection.shown
-    // "empty", "results", "none" or "all": what the content area shows.
-    readonly property string view: allKind >= 0 ? "all"
-                                 : !typed ? "empty"
+    // "empty", "results" or "none": what the content area shows.
+    readonly property string view: !typed ? "empty"
                                  : anySection ? "results"
                                  : SearchBloc.searching ? "results" : "none"
     readonly property alias field: field
@@ -30,6 +27,11 @@ FocusScope {
 
     Component.onCompleted: SearchBloc.query = ""
 
+    // The section the focus entered comes to the top (all of it in view).
+    function bringToTop(section) {
+        if (sectionColumn.implicitHeight > sections.height)
+            sections.contentY = Math.max(0, Math.min(section.y, sections.contentHeight - sections.height))
+    }
     function playChannel(streamId, categoryId) {
         Navigator.push(liveScreen, {
             categoryId: categoryId === undefined || categoryId === null ? "" : String(categoryId),
@@ -43,29 +45,17 @@ FocusScope {
         Navigator.push(seriesScreen, { seriesId: seriesId === undefined || seriesId === null ? "" : String(seriesId),
                                        channelSerie: DetailRecords.serieAt(SearchBloc.seriesResults, row) })
     }
+    // Every result of a kind, as a grid of the same cards.
     function showAll(kind) {
-        allKind = kind
-        // (Qt.callLater is typed as a JS value in Qt 6.4, not a method.)
-        Qt.callLater(function() { FocusNavigator.focusFirst(allGrid) }) // qmllint disable type
-    }
-    function leaveAll() {
-        const kind = allKind
-        allKind = -1
         const section = kind === SearchBloc.Live ? liveSection : kind === SearchBloc.Movies ? movieSection : seriesSection
-        section.showAllButton.forceActiveFocus()
+        Navigator.push(allScreen, { heading: section.title + " · \"" + screen.query + "\"", model: section.model,
+                                    card: section.card, cardWidth: section.cardWidth, cardHeight: section.cardHeight })
     }
 
     Component { id: liveScreen; LiveChannelsScreen {} }
     Component { id: movieScreen; MovieContent {} }
     Component { id: seriesScreen; SerieContent {} }
-
-    // Back from the whole grid of a kind returns to the sections.
-    Keys.onPressed: (event) => {
-        if ((event.key === Qt.Key_Escape || event.key === Qt.Key_Back) && screen.allKind >= 0) {
-            event.accepted = true
-            screen.leaveAll()
-        }
-    }
+    Component { id: allScreen; SearchAllScreen {} }
 
     Rectangle {
         anchors.fill: parent
@@ -102,11 +92,9 @@ FocusScope {
             cornerRadius: height / 2
             leftPadding: 16
             selectByMouse: true
-            onTextChanged: {
-                SearchBloc.query = text
-                if (screen.allKind >= 0)
-                    screen.allKind = -1
-            }
+            onTextChanged: SearchBloc.query = text
+            // Back at the field, the results start from the top again.
+            onActiveFocusChanged: if (activeFocus) sections.contentY = 0
         }
     }
 
@@ -146,7 +134,13 @@ FocusScope {
             visible: screen.view === "results"
             clip: true
             contentWidth: width
+            // Room below the last section, when the sections do not all fit,
+            // so that each can be brought to the top: cards are never left
+            // half under the search bar.
+            readonly property SearchSection lastShown: seriesSection.shown ? seriesSection
+                                                     : movieSection.shown ? movieSection : liveSection
             contentHeight: sectionColumn.implicitHeight + Sizes.h(2)
+                           + (sectionColumn.implicitHeight > height ? Math.max(0, height - lastShown.height - Sizes.h(2)) : 0)
             boundsBehavior: Flickable.StopAtBounds
 
             Column {
@@ -156,6 +150,7 @@ FocusScope {
 
                 SearchSection {
                     id: liveSection
+                    onActiveFocusChanged: if (activeFocus) screen.bringToTop(this)
                     objectName: "liveSection"
                     width: parent.width
                     title: qsTr("Live Channels")
@@ -170,6 +165,7 @@ FocusScope {
                 }
                 SearchSection {
                     id: movieSection
+                    onActiveFocusChanged: if (activeFocus) screen.bringToTop(this)
                     objectName: "movieSection"
                     width: parent.width
                     title: qsTr("Movies")
@@ -184,6 +180,7 @@ FocusScope {
                 }
                 SearchSection {
                     id: seriesSection
+                    onActiveFocusChanged: if (activeFocus) screen.bringToTop(this)
                     objectName: "seriesSection"
                     width: parent.width
                     title: qsTr("Series")
@@ -199,59 +196,6 @@ FocusScope {
             }
         }
 
-        Item {
-            id: allView
-            objectName: "allView"
-            anchors.fill: parent
-            visible: screen.view === "all"
-            readonly property bool live: screen.allKind === SearchBloc.Live
-            Text {
-                id: allTitle
-                objectName: "allTitle"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                textFormat: Text.PlainText
-                text: (allView.live ? liveSection : screen.allKind === SearchBloc.Movies ? movieSection : seriesSection).title
-                      + " · \"" + screen.query + "\""
-                color: Theme.text
-                font: Theme.headlineMedium
-                elide: Text.ElideRight
-            }
-            Item {
-                id: allGrid
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: allTitle.bottom
-                anchors.topMargin: Sizes.h(1)
-                anchors.bottom: parent.bottom
-                // One grid per kind, each with its own card: a view never
-                // meets a card of another kind's list.
-                SearchAllGrid {
-                    kind: SearchBloc.Live
-                    shownKind: screen.allKind
-                    model: shownKind === kind ? SearchBloc.liveResults : null
-                    cardWidth: screen.liveCardWidth
-                    cardHeight: screen.liveCardHeight
-                    delegate: liveCard
-                }
-                SearchAllGrid {
-                    kind: SearchBloc.Movies
-                    shownKind: screen.allKind
-                    model: shownKind === kind ? SearchBloc.movieResults : null
-                    cardWidth: screen.posterWidth
-                    cardHeight: screen.posterHeight
-                    delegate: movieCard
-                }
-                SearchAllGrid {
-                    kind: SearchBloc.Series
-                    shownKind: screen.allKind
-                    model: shownKind === kind ? SearchBloc.seriesResults : null
-                    cardWidth: screen.posterWidth
-                    cardHeight: screen.posterHeight
-                    delegate: seriesCard
-                }
-            }
-        }
     }
 
     Component {

@@ -63,7 +63,10 @@ FocusScope {
                 label: qsTr("Show All %1").arg(section.count)
                 onActivated: section.showAll()
                 // The cards start at the far side: Down goes to the first of them.
-                Keys.onDownPressed: (event) => { event.accepted = FocusNavigator.focusFirstShown(row) }
+                Keys.onDownPressed: (event) => {
+                    event.accepted = tryAgain.visible ? (tryAgain.forceActiveFocus(), true)
+                                                      : FocusNavigator.focusFirstShown(row)
+                }
             }
         }
 
@@ -88,6 +91,10 @@ FocusScope {
                 visible: section.failed
                 label: qsTr("Try Again")
                 onActivated: section.retry()
+                Keys.onUpPressed: (event) => {
+                    event.accepted = showAllButton.visible && (showAllButton.forceActiveFocus(), true)
+                }
+                Keys.onDownPressed: (event) => { event.accepted = FocusNavigator.focusFirstShown(row) }
             }
         }
 
@@ -107,6 +114,13 @@ FocusScope {
             // Arrows move the keyboard focus between cards (the window's
             // directional rule), not the view's current index.
             keyNavigationEnabled: false
+            // Up from any card: the section's own controls, however far right.
+            Keys.onUpPressed: (event) => {
+                const above = tryAgain.visible ? tryAgain : showAllButton.visible ? showAllButton : null
+                if (above)
+                    above.forceActiveFocus()
+                event.accepted = above !== null
+            }
             header: Item { width: Sizes.focusRoom; height: 1 }
             footer: Item { width: Sizes.focusRoom; height: 1 }
         }

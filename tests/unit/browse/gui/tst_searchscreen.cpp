@@ -214,16 +214,20 @@ private Q_SLOTS:
         QQuickItem *button = findShown(shown(u"liveSection"_s), u"showAllButton"_s);
         QVERIFY(button);
         QCOMPARE(button->property("label").toString(), u"Show All 2"_s);
-        button->forceActiveFocus();
+        // Up from a card reaches the button at the far side.
+        findShown(shown(u"liveSection"_s), u"liveResult"_s)->forceActiveFocus();
+        QTest::keyClick(m_ui.window(), Qt::Key_Up);
+        QTRY_COMPARE(m_ui.focused(), button);
+        m_ui.shot(u"search-results"_s);
         QTest::keyClick(m_ui.window(), Qt::Key_Return);
-        QTRY_COMPARE(m_ui.current()->property("view").toString(), u"all"_s);
+        QTRY_VERIFY(m_ui.screenName() == u"SearchAllScreen"_s && !m_ui.stackBusy());
         QTRY_VERIFY(m_ui.focusIs(u"liveResult"_s));
+        QCOMPARE(findShown(m_ui.current(), u"allTitle"_s)->property("text").toString(),
+                 u"Live Channels · \"orvane\""_s);
         m_ui.shot(u"search-show-all"_s);
         QTest::keyClick(m_ui.window(), Qt::Key_Escape);
-        QTRY_COMPARE(m_ui.current()->property("view").toString(), u"results"_s);
-        m_ui.shot(u"search-results"_s);
+        QTRY_VERIFY(m_ui.screenName() == u"SearchScreen"_s && !m_ui.stackBusy());
         QTRY_COMPARE(m_ui.focused(), button);
-        QCOMPARE(m_ui.screenName(), u"SearchScreen"_s);
     }
 };
 
