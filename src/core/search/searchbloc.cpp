@@ -17,6 +17,8 @@
 
 #include <QCoro/QCoroFuture>
 
+#include <atomic>
+
 namespace orvane {
 
 namespace {
@@ -97,31 +99,50 @@ struct Loaded
 {
     std::shared_ptr<const SearchCorpus<T>> corpus;
     QString error;
+    QByteArray body; // the answer as sent, for the cache
 };
 
-// Decodes, indexes and (when asked) keeps the answer's bytes for the next start.
+// Decodes and indexes an answer; keepBody: the bytes stay for the cache.
 template <typename T>
-Loaded<T> decodeAndIndex(ApiAnswer answer, const QString &savePath)
+Loaded<T> decodeAndIndex(ApiAnswer answer, bool keepBody)
 {
     lowerThisThreadPriority();
-    const QByteArray body = answer.body;
-    ApiList<T> decoded = IpTvApi::decodeList<T>(std::move(answer));
     Loaded<T> out;
+    if (keepBody)
+        out.body = answer.body;
+    ApiList<T> decoded = IpTvApi::decodeList<T>(std::move(answer));
     out.error = decoded.error;
-    if (!out.error.isEmpty())
+    if (!out.error.isEmpty()) {
+        out.body.clear();
         return out;
-    out.corpus = makeSearchCorpus<T>(std::move(decoded.records));
-    if (!savePath.isEmpty()) {
-        QSaveFile file(savePath);
-        // The lists name no secret, but they are the account's: kept private.
-        if (file.open(QIODevice::WriteOnly)) {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            file.write(body);
-            if (!file.commit())
-                qCWarning(lcState).noquote() << "Search cache not written: " + file.errorString();
-        }
     }
+    out.corpus = makeSearchCorpus<T>(std::move(decoded.records));
     return out;
+}
+
+// Keeps an answer for the next start. The lists name no secret, but they are
+// the account's: readable by the owner alone.
+void saveCache(const QString &path, const QByteArray &body, std::shared_ptr<std::atomic<quint64>> generationNow,
+               quint64 generation)
+{
+    lowerThisThreadPriority();
+    // Signed out (or another account) meanwhile: its lists are not kept.
+    const auto stale = [&] { return generationNow->load() != generation; };
+    if (path.isEmpty() || stale())
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcState).noquote() << "Search cache not written: " + file.errorString();
+        return;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(body);
+    if (stale()) {
+        file.cancelWriting();
+        return;
+    }
+    if (!file.commit())
+        qCWarning(lcState).noquote() << "Search cache not written: " + file.errorString();
 }
 
 template <typename T>
@@ -136,7 +157,7 @@ Loaded<T> readCache(const QString &path)
     answer.body = file.readAll();
     if (answer.body.isEmpty())
         return {};
-    Loaded<T> out = decodeAndIndex<T>(std::move(answer), QString());
+    Loaded<T> out = decodeAndIndex<T>(std::move(answer), false);
     if (!out.error.isEmpty())
         out.corpus.reset(); // a damaged cache reads as none
     return out;
@@ -279,7 +300,8 @@ void SearchBloc::start()
         return;
     const bool fresh = *account != m_account;
     if (fresh) {
-        clear();
+        // Another account's lists stay on disk for when it signs in again.
+        forget();
         m_account = *account;
     }
     for (Kind kind : {Live, Movies, Series}) {
@@ -297,12 +319,16 @@ void SearchBloc::retry(Kind kind)
 
 void SearchBloc::clear()
 {
-    const QString account = m_account;
-    if (!account.isEmpty()) {
+    if (!m_account.isEmpty()) {
         for (Kind kind : {Live, Movies, Series})
             QFile::remove(cachePath(kind));
     }
-    ++m_generation;
+    forget();
+}
+
+void SearchBloc::forget()
+{
+    m_sharedGeneration->store(++m_generation);
     m_account.clear();
     m_loading = {false, false, false};
     releaseOffThread(std::move(m_live));
@@ -385,7 +411,7 @@ QCoro::Task<> SearchBloc::loadKindOf(Kind kind, bool fromCache, std::shared_ptr<
     ApiAnswer answer = co_await std::move(fetching);
     if (!current())
         co_return;
-    QFuture<Loaded<T>> decoding = QtConcurrent::run(&decodeAndIndex<T>, std::move(answer), path);
+    QFuture<Loaded<T>> decoding = QtConcurrent::run(&decodeAndIndex<T>, std::move(answer), true);
     co_await decoding;
     if (!current())
         co_return;
@@ -396,6 +422,8 @@ QCoro::Task<> SearchBloc::loadKindOf(Kind kind, bool fromCache, std::shared_ptr<
         setKindState(kind, KindFailed);
         co_return;
     }
+    // Written only while the account is still the one signed in.
+    (void)QtConcurrent::run(&saveCache, path, std::move(loaded.body), m_sharedGeneration, m_generation);
     releaseOffThread(std::exchange(*slot, std::move(loaded.corpus)));
     setKindState(kind, KindReady);
     runQuery();

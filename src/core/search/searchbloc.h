@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 namespace orvane {
@@ -151,6 +152,8 @@ private:
     template <typename T>
     QCoro::Task<> loadKindOf(Kind kind, bool fromCache, std::shared_ptr<const SearchCorpus<T>> *slot);
     void setKindState(Kind kind, KindState state);
+    // Lets go of the lists and results held (not of the files).
+    void forget();
     void runQuery();
     void finishQuery(Outcome outcome);
 
@@ -158,6 +161,8 @@ private:
     QString m_cacheDirectory;
     QString m_account; // account id whose lists are held; empty: none
     quint64 m_generation{0};
+    // The same, for the workers that write the caches.
+    std::shared_ptr<std::atomic<quint64>> m_sharedGeneration{std::make_shared<std::atomic<quint64>>(0)};
     std::array<KindState, 3> m_states{KindIdle, KindIdle, KindIdle};
     std::array<bool, 3> m_loading{false, false, false};
     std::shared_ptr<const SearchCorpus<ChannelLive>> m_live;

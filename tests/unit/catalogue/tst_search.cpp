@@ -243,6 +243,28 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!bloc.searching() && bloc.liveResults()->rowCount() == 1, 5000);
     }
 
+    // Another account gets lists of its own; the first one's stay on disk.
+    void anotherAccountHasItsOwnLists()
+    {
+        CatalogueEnv env;
+        env.signIn();
+        QTemporaryDir cache;
+        IpTvApi api;
+        SearchBloc bloc(&api);
+        bloc.setCacheDirectory(cache.path());
+        bloc.start();
+        QTRY_COMPARE_WITH_TIMEOUT(bloc.liveState(), SearchBloc::KindReady, 10000);
+        const QString first = bloc.cachePath(SearchBloc::Live);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(first), 5000);
+        env.signIn(QStringLiteral("other"));
+        bloc.start();
+        QCOMPARE(bloc.liveState(), SearchBloc::KindArriving);
+        QTRY_COMPARE_WITH_TIMEOUT(bloc.liveState(), SearchBloc::KindReady, 10000);
+        QVERIFY(bloc.cachePath(SearchBloc::Live) != first);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(bloc.cachePath(SearchBloc::Live)), 5000);
+        QVERIFY(QFile::exists(first));
+    }
+
     void signingOutForgetsTheAccountsLists()
     {
         CatalogueEnv env;
