@@ -718,8 +718,10 @@ private Q_SLOTS:
         m_sim.clearFaults();
         // A state that changed a holder's list leaves it as it was.
         orvane::loadAllCategories();
+        // All three arrived, so that none lands in the next state (which may stall its own).
         (void)QTest::qWaitFor([&] { return m_ui.app()->seriesCatyBloc()->state() == orvane::SeriesCatyBloc::SeriesCatySuccess
-                                  && m_ui.app()->movieCatyBloc()->state() == orvane::MovieCatyBloc::MovieCatySuccess; },
+                                  && m_ui.app()->movieCatyBloc()->state() == orvane::MovieCatyBloc::MovieCatySuccess
+                                  && m_ui.app()->liveCatyBloc()->state() == orvane::LiveCatyBloc::LiveCatySuccess; },
                         10000);
         m_ui.run(u"VideoCubit.changeUrlVideo(false)"_s);
     }
