@@ -7,6 +7,7 @@
 #include "core/api/iptvapi.h"
 #include "core/guide/guidebloc.h"
 #include "core/lineup/lineupstore.h"
+#include "core/search/lineupsearch.h"
 #include "core/state/catybloc.h"
 #include "core/state/channelsbloc.h"
 #include "core/library/favoritelocale.h"
@@ -83,6 +84,9 @@ AuthBloc *MyApp::authBloc()
             // account change reads the one of the account stored now.
             if (m_authBloc->state() == AuthBloc::AuthSuccess || m_authBloc->state() == AuthBloc::AuthFailed)
                 LineupStore::instance()->followAccount();
+            if (m_searchBloc && m_authBloc->state() == AuthBloc::AuthFailed
+                && m_authBloc->message() == AuthBloc::kLogOut)
+                m_searchBloc->clear();
             if (!m_guideBloc)
                 return;
             if (m_authBloc->state() == AuthBloc::AuthFailed && m_authBloc->message() == AuthBloc::kLogOut)
@@ -102,6 +106,8 @@ void MyApp::loadCategories()
     liveCatyBloc()->getLiveCategories();
     movieCatyBloc()->getMovieCategories();
     seriesCatyBloc()->getSeriesCategories();
+    // The whole lists behind search follow the catalogue, in the background.
+    searchBloc()->start();
 }
 
 LiveCatyBloc *MyApp::liveCatyBloc()
@@ -144,6 +150,21 @@ GuideBloc *MyApp::guideBloc()
     if (!m_guideBloc)
         m_guideBloc = std::make_unique<GuideBloc>(m_ipTvApi.get());
     return m_guideBloc.get();
+}
+
+SearchBloc *MyApp::searchBloc()
+{
+    if (!m_searchBloc) {
+        m_searchBloc = std::make_unique<SearchBloc>(m_ipTvApi.get());
+        // Search shows what the viewer's lineup shows, from the first search on.
+        LineupStore *lineup = LineupStore::instance();
+        const auto follow = [this, lineup] {
+            m_searchBloc->setRules(std::make_shared<LineupSearchRules>(lineup->rules(), lineup->unlocked()));
+        };
+        connect(lineup, &LineupStore::rulesChanged, m_searchBloc.get(), follow);
+        follow();
+    }
+    return m_searchBloc.get();
 }
 
 FavoritesCubit *MyApp::favoritesCubit()

@@ -50,6 +50,8 @@ public:
     // The provider's programme guide: read from its cache and downloaded the
     // first time a live screen asks for it, forgotten on signing out.
     GuideBloc *guideBloc() override;
+    // Search across kinds: its lists are fetched with every catalogue load.
+    SearchBloc *searchBloc() override;
 
     [[nodiscard]] WatchingLocale *watchingLocale() const { return m_watchingLocale.get(); }
     AuthApi *authApi();
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<AuthBloc> m_authBloc;
     std::unique_ptr<FavoritesCubit> m_favoritesCubit;
     std::unique_ptr<GuideBloc> m_guideBloc;
+    std::unique_ptr<SearchBloc> m_searchBloc;
 };
 
 // Opens the store's containers in start-up order: the default one, then "favorites".

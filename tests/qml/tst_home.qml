@@ -101,7 +101,9 @@ Item {
             verify(findChild(home, "favouritesCard").activeFocus)
             keyClick(Qt.Key_Up)
             verify(findChild(home, "catchUpCard").activeFocus)
-            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up) // the bar: search, then settings on its right
+            verify(findChild(home, "homeSearchButton").activeFocus)
+            keyClick(Qt.Key_Right)
             verify(findChild(home, "settingsButton").activeFocus)
         }
 

@@ -150,7 +150,8 @@ Item {
         function test_homeActionsOpenTheScreens() {
             signIn("demo")
             for (const pair of [["catchUpCard", "CatchUpScreen"], ["favouritesCard", "FavouriteScreen"],
-                                ["settingsCard", "SettingsScreen"], ["settingsButton", "SettingsScreen"]]) {
+                                ["settingsCard", "SettingsScreen"], ["settingsButton", "SettingsScreen"],
+                                ["homeSearchButton", "SearchScreen"]]) {
                 const home = Navigator.clearAndGo("/welcome")
                 tryVerify(() => findChild(home, pair[0]) !== null, 2000)
                 findChild(home, pair[0]).forceActiveFocus()

@@ -49,6 +49,23 @@ ApplicationWindow {
             // (Qt.callLater is typed as a JS value in Qt 6.4, not a method.)
             Qt.callLater(window._focusScreenOnView) // qmllint disable type
     }
+    // "/" or Ctrl+F from any signed-in screen, except inside a text field
+    // (where "/" is a character) and over a full-screen picture.
+    function _openSearch() {
+        const focused = window.activeFocusItem
+        if (focused && ("cursorPosition" in focused))
+            return false
+        const current = stack.currentItem
+        const pictureFills = current !== null
+            && (current.objectName === "fullVideoScreen" || current.fullScreen === true)
+        if (AuthBloc.state !== AuthBloc.AuthSuccess || pictureFills || !Navigator.hasRoute("/search"))
+            return false
+        if (current && current.objectName === "SearchScreen")
+            current.forceActiveFocus()
+        else
+            Navigator.goNamed("/search")
+        return true
+    }
     function _focusScreenOnView() {
         if (window.activeFocusItem === stack && stack.currentItem)
             stack.currentItem.forceActiveFocus()
@@ -62,7 +79,10 @@ ApplicationWindow {
         focus: true
 
         Keys.onPressed: (event) => {
-            if (FocusNavigator.moveByKey(stack.currentItem, event.key)) {
+            if ((event.key === Qt.Key_Slash && !(event.modifiers & Qt.ControlModifier))
+                    || (event.key === Qt.Key_F && (event.modifiers & Qt.ControlModifier))) {
+                event.accepted = window._openSearch()
+            } else if (FocusNavigator.moveByKey(stack.currentItem, event.key)) {
                 event.accepted = true
             } else if (event.key === Qt.Key_Back || event.key === Qt.Key_Escape) {
                 event.accepted = Navigator.back()

@@ -19,7 +19,8 @@ QtObject {
         "/categories-series": seriesCategories,
         "/settings": settings,
         "/favourite": favourite,
-        "/catchup": catchUp
+        "/catchup": catchUp,
+        "/search": search
     })
 
     property Component splash: SplashRoute {}
@@ -33,6 +34,7 @@ QtObject {
     property Component settings: Component { SettingsScreen {} }
     property Component favourite: Component { FavouriteScreen {} }
     property Component catchUp: Component { CatchUpScreen {} }
+    property Component search: Component { SearchScreen {} }
 
     Component.onCompleted: Navigator.addRoutes(table, true)
 }

@@ -1,5 +1,6 @@
 #include "ui/details/detailrecords.h"
 
+#include "core/search/searchbloc.h"
 #include "core/state/cataloguelistmodel.h"
 
 namespace orvane {
@@ -8,6 +9,11 @@ namespace {
 template <typename T>
 T recordAt(CatalogueListModel *list, int row)
 {
+    // Search results name their records through the result rows.
+    if (const auto *found = dynamic_cast<const SearchResultModel<T> *>(list)) {
+        const T *record = found->record(row);
+        return record ? *record : T();
+    }
     const auto *typed = dynamic_cast<const RecordListModel<T> *>(list);
     if (!typed)
         return T();

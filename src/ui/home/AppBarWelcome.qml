@@ -3,12 +3,14 @@ import Orvane.Shell
 import Orvane.Home
 
 // The home screen's top bar: icon and name, the account block while signed
-// in, and the settings button.
+// in, the search and the settings buttons.
 Item {
     id: bar
     objectName: "AppBarWelcome"
     property alias settingsButton: settingsButton
+    property alias searchButton: searchButton
     signal settingsRequested()
+    signal searchRequested()
 
     // Formed when the bar is built; not a running clock.
     readonly property string builtAt: DeviceInfo.dateNowWelcome()
@@ -66,6 +68,25 @@ Item {
                 text: qsTr("Expiration : ") + (AuthBloc.state === AuthBloc.AuthSuccess ? AuthBloc.expiryText : "")
                 color: Theme.textMuted
                 font: Theme.font(13, false)
+            }
+        }
+        FocusControl {
+            id: searchButton
+            objectName: "homeSearchButton"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 48; height: 48
+            focusRadius: 24
+            onActivated: bar.searchRequested()
+            Rectangle {
+                anchors.fill: parent
+                radius: 24
+                color: searchButton.activeFocus ? Theme.accentFocusFill : Theme.glass
+            }
+            BrowseIcon {
+                anchors.centerIn: parent
+                size: 26
+                name: "search"
+                color: Theme.icon
             }
         }
         FocusControl {

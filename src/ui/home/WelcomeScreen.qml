@@ -33,6 +33,7 @@ FocusScope {
         anchors.right: parent.right
         height: Sizes.h(15)
         onSettingsRequested: screen._open("/settings")
+        onSearchRequested: screen._open("/search")
     }
 
     Row {

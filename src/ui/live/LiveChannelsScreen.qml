@@ -16,6 +16,9 @@ FocusScope {
     // A channel to play full screen as soon as the channels are here (the
     // guide opens the screen this way).
     property string playStreamId: ""
+    // Leaving full screen leaves the screen too (opened to play one
+    // channel, as search does: Back returns to the result).
+    property bool leaveOnBack: false
 
     readonly property alias controller: controller
     readonly property bool signedIn: AuthBloc.state === AuthBloc.AuthSuccess
@@ -108,7 +111,15 @@ FocusScope {
     // A picked card moves from the grid to the list: the focus goes with it.
     // (Qt.callLater is typed as a JS value in Qt 6.4, not a method.)
     onSelectedChanged: if (selected) Qt.callLater(screen.focusSelected) // qmllint disable type
-    onFullScreenChanged: if (!fullScreen) Qt.callLater(screen.focusSelected) // qmllint disable type
+    onFullScreenChanged: {
+        if (fullScreen)
+            _beenFullScreen = true
+        else if (leaveOnBack && _beenFullScreen)
+            Navigator.back()
+        else
+            Qt.callLater(screen.focusSelected) // qmllint disable type
+    }
+    property bool _beenFullScreen: false
 
     function focusSelected() {
         if (screen.fullScreen)

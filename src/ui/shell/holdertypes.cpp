@@ -98,6 +98,11 @@ FavoritesCubit *FavoritesCubitSingleton::create(QQmlEngine *, QJSEngine *)
     return holderInstance<FavoritesCubit, &HolderSource::favoritesCubit>();
 }
 
+SearchBloc *SearchBlocSingleton::create(QQmlEngine *, QJSEngine *)
+{
+    return holderInstance<SearchBloc, &HolderSource::searchBloc>();
+}
+
 GuideBloc *GuideBlocSingleton::create(QQmlEngine *, QJSEngine *)
 {
     return holderInstance<GuideBloc, &HolderSource::guideBloc>();

@@ -5,6 +5,7 @@
 #include "core/guide/guideprogramme.h"
 #include "core/lineup/lineupstore.h"
 #include "core/replay/replayrequest.h"
+#include "core/search/searchbloc.h"
 #include "core/state/authbloc.h"
 #include "core/state/catybloc.h"
 #include "core/state/channelsbloc.h"
@@ -42,6 +43,7 @@ public:
     virtual WatchingCubit *watchingCubit() = 0;
     virtual FavoritesCubit *favoritesCubit() = 0;
     virtual GuideBloc *guideBloc() = 0;
+    virtual SearchBloc *searchBloc() = 0;
     [[nodiscard]] virtual IpTvApi *ipTvApi() const = 0;
     // Starts the live, movie and series category loads, in that order.
     virtual void loadCategories() = 0;
@@ -156,6 +158,17 @@ struct GuideBlocSingleton
     QML_SINGLETON
 public:
     static GuideBloc *create(QQmlEngine *, QJSEngine *);
+};
+
+// Search across every kind of the account.
+struct SearchBlocSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvane::SearchBloc)
+    QML_NAMED_ELEMENT(SearchBloc)
+    QML_SINGLETON
+public:
+    static SearchBloc *create(QQmlEngine *, QJSEngine *);
 };
 
 // A guide's programmes reach QML as values of these types.

@@ -30,6 +30,7 @@ public:
     WatchingCubit *watchingCubit() override { return nullptr; }
     FavoritesCubit *favoritesCubit() override { return nullptr; }
     GuideBloc *guideBloc() override { return nullptr; }
+    SearchBloc *searchBloc() override { return nullptr; }
     [[nodiscard]] IpTvApi *ipTvApi() const override { return nullptr; }
     void loadCategories() override { ++loads; }
     int loads{0};

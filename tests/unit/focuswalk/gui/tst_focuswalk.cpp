@@ -13,6 +13,7 @@
 #include "core/models/channelserie.h"
 #include "core/models/watchingmodel.h"
 #include "core/guide/guidebloc.h"
+#include "core/search/searchbloc.h"
 #include "core/state/authbloc.h"
 #include "core/state/catybloc.h"
 #include "core/state/channelsbloc.h"
@@ -290,6 +291,45 @@ class TestFocusWalk : public QObject
             return false;
         m_ui.current()->setProperty("currentTab", tab);
         return focusOn(u"tab"_s + QStringList{u"Movies"_s, u"Series"_s}.at(tab));
+    }
+
+    // Search with every kind's list in (fetched anew when a state left one stalled).
+    bool searchReady()
+    {
+        orvane::SearchBloc *search = m_ui.app()->searchBloc();
+        const auto ready = [search] {
+            return search->liveState() == orvane::SearchBloc::KindReady
+                && search->movieState() == orvane::SearchBloc::KindReady
+                && search->seriesState() == orvane::SearchBloc::KindReady;
+        };
+        if (!ready()) {
+            search->clear();
+            search->start();
+        }
+        return QTest::qWaitFor(ready, kBound);
+    }
+    // The search screen with text typed.
+    bool searchScreen(FocusWalk &walk, const QString &text, const QString &wanted)
+    {
+        walk.noEnter = {u"liveResult"_s}; // plays full screen: the search screen's own test follows it
+        if (!route(u"/search"_s, u"SearchScreen"_s) || !waitFocusOn(u"searchField"_s))
+            return false;
+        child(u"searchField"_s)->setProperty("text", text);
+        return waitView(wanted);
+    }
+    // Some item of that name is on view (each kind's section has its own).
+    static bool anyShown(QQuickItem *in, const QString &name)
+    {
+        if (!in || !in->isVisible())
+            return false;
+        if (in->objectName() == name)
+            return true;
+        const auto children = in->childItems();
+        return std::any_of(children.cbegin(), children.cend(), [&](QQuickItem *c) { return anyShown(c, name); });
+    }
+    bool searchShown(const QString &name)
+    {
+        return QTest::qWaitFor([&] { return anyShown(m_ui.current(), name); }, kBound);
     }
 
     void addStates()
@@ -632,6 +672,44 @@ class TestFocusWalk : public QObject
             walk.noEnter = {u"guideGrid"_s, u"retryButton"_s};
             return guide(GuideBloc::GuideFailed, Fault{0, 500, Fault::Body::Normal});
         };
+        s[u"search empty"_s] = [this](FocusWalk &walk) {
+            return searchReady() && searchScreen(walk, QString(), u"empty"_s);
+        };
+        // Typed while the movies are still arriving.
+        s[u"search typing"_s] = [this](FocusWalk &walk) {
+            orvane::SearchBloc *search = m_ui.app()->searchBloc();
+            m_sim.setFault(u"get_vod_streams"_s, Fault{0, 0, Fault::Body::Stall});
+            search->clear();
+            search->start();
+            if (!QTest::qWaitFor([&] { return search->seriesState() == orvane::SearchBloc::KindReady
+                                             && search->movieState() == orvane::SearchBloc::KindArriving; }, kBound))
+                return false;
+            return searchScreen(walk, u"orvane"_s, u"results"_s) && searchShown(u"kindStatus"_s)
+                && searchShown(u"seriesResult"_s);
+        };
+        s[u"search results"_s] = [this](FocusWalk &walk) {
+            return searchReady() && searchScreen(walk, u"orvane"_s, u"results"_s) && searchShown(u"seriesResult"_s);
+        };
+        s[u"search without result"_s] = [this](FocusWalk &walk) {
+            return searchReady() && searchScreen(walk, u"nothing like this"_s, u"none"_s);
+        };
+        s[u"search with a kind failed"_s] = [this](FocusWalk &walk) {
+            // Failed with nothing kept from before; the other kinds found.
+            orvane::SearchBloc *search = m_ui.app()->searchBloc();
+            m_sim.setFault(u"get_live_streams"_s, Fault{0, 500, Fault::Body::Normal});
+            search->clear();
+            search->start();
+            if (!QTest::qWaitFor([&] { return search->liveState() == orvane::SearchBloc::KindFailed
+                                             && search->movieState() == orvane::SearchBloc::KindReady; }, kBound))
+                return false;
+            return searchScreen(walk, u"orvane"_s, u"results"_s) && searchShown(u"tryAgainButton"_s);
+        };
+        s[u"search show all"_s] = [this](FocusWalk &walk) {
+            if (!searchReady() || !searchScreen(walk, u"orvane"_s, u"results"_s) || !searchShown(u"movieResult"_s))
+                return false;
+            QMetaObject::invokeMethod(m_ui.current(), "showAll", Q_ARG(QVariant, int(orvane::SearchBloc::Movies)));
+            return waitScreen(u"SearchAllScreen"_s) && waitFocusOn(u"movieResult"_s);
+        };
         s[u"settings"_s] = [this](FocusWalk &walk) {
             walk.noEnter = {u"refreshButton"_s, u"addUserButton"_s, u"logOutButton"_s, u"vendorLink"_s};
             return route(u"/settings"_s, u"SettingsScreen"_s);
@@ -702,8 +780,10 @@ private Q_SLOTS:
         m_sim.clearFaults();
         // A state that changed a holder's list leaves it as it was.
         orvane::loadAllCategories();
+        // All three arrived, so that none lands in the next state (which may stall its own).
         (void)QTest::qWaitFor([&] { return m_ui.app()->seriesCatyBloc()->state() == orvane::SeriesCatyBloc::SeriesCatySuccess
-                                  && m_ui.app()->movieCatyBloc()->state() == orvane::MovieCatyBloc::MovieCatySuccess; },
+                                  && m_ui.app()->movieCatyBloc()->state() == orvane::MovieCatyBloc::MovieCatySuccess
+                                  && m_ui.app()->liveCatyBloc()->state() == orvane::LiveCatyBloc::LiveCatySuccess; },
                         10000);
     }
 
@@ -730,7 +810,9 @@ private Q_SLOTS:
                                  "guide", "guide details", "guide loading",
                                  "guide without a provider guide", "guide failed",
                                  "category options dialog", "channel options dialog", "hidden and locked",
-                                 "hidden and locked, nothing hidden", "parental lock", "PIN dialog"})
+                                 "hidden and locked, nothing hidden", "parental lock", "PIN dialog",
+                                 "search empty", "search typing", "search results", "search without result",
+                                 "search with a kind failed", "search show all"})
             QTest::newRow(name) << QString::fromUtf8(name);
     }
 
