@@ -1,5 +1,6 @@
 #include "core/lineup/lineuprules.h"
 #include "core/lineup/lineupstore.h"
+#include "core/search/lineupsearch.h"
 #include "core/store/keyvaluestore.h"
 
 #include <QJsonArray>
@@ -122,6 +123,32 @@ private Q_SLOTS:
     }
 
     // What the category grids show, for rules made with ids in any form.
+    // Search finds what the wider lists show: nothing hidden, nothing locked
+    // until the PIN opened the session.
+    void searchFollowsTheLineup()
+    {
+        const QList<ChannelLive> found = channels(R"([
+            {"stream_id": 1, "name": "Shown", "category_id": "10"},
+            {"stream_id": 2, "name": "In a hidden category", "category_id": "11"},
+            {"stream_id": "3", "name": "Hidden itself", "category_id": "10"},
+            {"stream_id": 4, "name": "Locked", "category_id": "12"}])");
+        auto rules = std::make_shared<LineupRules>();
+        rules->of(TypeCategory::Live).hiddenCategories.insert(QStringLiteral("11"), QStringLiteral("Eleven"));
+        rules->of(TypeCategory::Live).hiddenChannels.insert(QStringLiteral("3"), QStringLiteral("Hidden itself"));
+        rules->of(TypeCategory::Live).lockedCategories.insert(QStringLiteral("12"), QStringLiteral("Twelve"));
+        rules->pinSet = true;
+        const LineupSearchRules closed(rules, false);
+        const LineupSearchRules opened(rules, true);
+        const QList<bool> closedAllows{true, false, false, false};
+        const QList<bool> openedAllows{true, false, false, true};
+        for (int i = 0; i < found.size(); ++i) {
+            QCOMPARE(closed.allowsLive(found.at(i)), closedAllows.at(i));
+            QCOMPARE(opened.allowsLive(found.at(i)), openedAllows.at(i));
+        }
+        // Another kind's rules do not reach these.
+        QVERIFY(LineupSearchRules(std::make_shared<LineupRules>(), false).allowsLive(found.at(1)));
+    }
+
     void categoryRows_data()
     {
         QTest::addColumn<QStringList>("hidden");

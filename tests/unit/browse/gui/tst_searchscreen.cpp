@@ -4,7 +4,6 @@
 // never opened, Back returns to the result; a kind that fails says so.
 
 #include "core/search/searchbloc.h"
-#include "core/state/videocubit.h"
 #include "providersim.h"
 #include "support/simulatorwindow.h"
 
