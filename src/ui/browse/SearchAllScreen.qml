@@ -14,14 +14,21 @@ FocusScope {
     property real cardWidth: 100
     property real cardHeight: 100
 
-    Component.onCompleted: {
-        // (Qt.callLater is typed as a JS value in Qt 6.4, not a method.)
-        Qt.callLater(function() { // qmllint disable type
-            // The cards exist once the grid has laid them out.
-            grid.forceLayout()
-            FocusNavigator.focusFirst(grid)
-        })
+    // The first card takes the focus once the grid has laid it out; on a
+    // slow display that may be a few frames after the screen appeared.
+    function focusFirstCard() {
+        grid.forceLayout()
+        if (!FocusNavigator.focusFirst(grid) && focusRetry.tries++ < 40)
+            focusRetry.start()
     }
+    Timer {
+        id: focusRetry
+        property int tries: 0
+        interval: 50
+        onTriggered: page.focusFirstCard()
+    }
+    // (Qt.callLater is typed as a JS value in Qt 6.4, not a method.)
+    Component.onCompleted: Qt.callLater(page.focusFirstCard) // qmllint disable type
 
     Rectangle {
         anchors.fill: parent

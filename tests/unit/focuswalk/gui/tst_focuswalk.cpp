@@ -26,6 +26,7 @@
 #include "support/simulatorwindow.h"
 #include "support/focuswalk.h"
 
+#include <QAbstractItemModel>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QScreen>
@@ -461,9 +462,17 @@ class TestFocusWalk : public QObject
                 return false;
             auto *live = m_ui.current()->property("controller").value<QObject *>();
             QMetaObject::invokeMethod(live, "search", Q_ARG(QString, u"second"_s));
-            if (!QTest::qWaitFor([&] { return live->property("searchText").toString() == u"second"_s; }, kBound))
+            // The one channel found is on view before the keys go to it: a
+            // key pressed while the list is filtered anew lands elsewhere.
+            auto *shown = live->property("shownChannels").value<QAbstractItemModel *>();
+            if (!shown || !QTest::qWaitFor([&] { return live->property("searchText").toString() == u"second"_s
+                                                        && shown->rowCount() == 1; }, kBound))
                 return false;
-            key(Qt::Key_Down);
+            if (!waitFocusOn(u"channelCard"_s, 2000)) {
+                key(Qt::Key_Down);
+                if (!waitFocusOn(u"channelCard"_s, kBound))
+                    return false;
+            }
             key(Qt::Key_Return); // the preview of the one channel found
             if (!QTest::qWaitFor([&] { return live->property("player").value<QObject *>() != nullptr
                                           && !live->property("busy").toBool(); }, 10000))
