@@ -31,7 +31,8 @@ FocusScope {
         // The replayed entry moves to the front when its position is stored:
         // its card is found again by the entry's id.
         _openedTab = series ? 1 : 0
-        _openedId = entry.streamId
+        // (A row is typed QVariantMap; its keys are the entry's own.)
+        _openedId = entry.streamId // qmllint disable type
         Playing.play(catchUp.playbackRequest(series, index, entry))
     }
 
