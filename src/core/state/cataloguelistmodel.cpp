@@ -14,21 +14,6 @@ QString usable(const QString &text)
     return isUsableText(text) ? text : QString();
 }
 
-template <typename T>
-const char *const *keyTable()
-{
-    static const auto table = [] {
-        static std::vector<QByteArray> storage;
-        std::vector<const char *> names;
-        for (const auto &key : T::Keys)
-            storage.push_back(camelCaseKey(key));
-        for (const auto &name : storage)
-            names.push_back(name.constData());
-        return names;
-    }();
-    return table.data();
-}
-
 } // namespace
 
 QString searchName(const CategoryModel &record) { return record.categoryName(); }
@@ -67,9 +52,27 @@ void CatalogueListModel::endSwap()
 }
 
 template <typename T>
+const char *const *roleKeyNames()
+{
+    static const auto table = [] {
+        static std::vector<QByteArray> storage;
+        std::vector<const char *> names;
+        for (const auto &key : T::Keys)
+            storage.push_back(camelCaseKey(key));
+        for (const auto &name : storage)
+            names.push_back(name.constData());
+        return names;
+    }();
+    return table.data();
+}
+template const char *const *roleKeyNames<ChannelLive>();
+template const char *const *roleKeyNames<ChannelMovie>();
+template const char *const *roleKeyNames<ChannelSerie>();
+
+template <typename T>
 const char *const *RecordListModel<T>::keyNames() const
 {
-    return keyTable<T>();
+    return roleKeyNames<T>();
 }
 
 template <typename T>

@@ -129,5 +129,9 @@ extern template class RecordListModel<ChannelSerie>;
 // A JSON key as a role name: "stream_icon" becomes "streamIcon". Every list
 // model names its roles this way, so one tile binds to any of them.
 [[nodiscard]] QByteArray camelCaseKey(std::string_view key);
+// The role names of a record type's keys (camelCaseKey of each), made once
+// and kept for the program's life. For ChannelLive, ChannelMovie, ChannelSerie.
+template <typename T>
+[[nodiscard]] const char *const *roleKeyNames();
 
 } // namespace orvane
