@@ -72,6 +72,15 @@ std::optional<WatchingModel> WatchingModel::fromJson(const QJsonObject &json, QS
         || !readText(json, QLatin1String("stream"), entry.stream, error)
         || !readNumber(json, QLatin1String("durationStrm"), entry.durationStrm, error))
         return std::nullopt;
+    // The lineup's keys are optional: absent or not a text, the item is
+    // simply not known to any category.
+    const auto optionalText = [&json](QLatin1String key) {
+        const QJsonValue value = json.value(key);
+        return value.isString() ? value.toString() : QString();
+    };
+    entry.categoryId = optionalText(QLatin1String("categoryId"));
+    entry.isAdult = optionalText(QLatin1String("isAdult"));
+    entry.seriesId = optionalText(QLatin1String("seriesId"));
     return entry;
 }
 
@@ -110,9 +119,16 @@ bool WatchingModel::readList(const QByteArray &text, QList<WatchingModel> &out, 
 
 QJsonObject WatchingModel::toJson() const
 {
-    return {{QLatin1String("streamId"), streamId},       {QLatin1String("image"), image},
-            {QLatin1String("title"), title},             {QLatin1String("sliderValue"), sliderValue},
-            {QLatin1String("stream"), stream},           {QLatin1String("durationStrm"), durationStrm}};
+    QJsonObject json{{QLatin1String("streamId"), streamId},       {QLatin1String("image"), image},
+                     {QLatin1String("title"), title},             {QLatin1String("sliderValue"), sliderValue},
+                     {QLatin1String("stream"), stream},           {QLatin1String("durationStrm"), durationStrm}};
+    if (!categoryId.isEmpty())
+        json.insert(QLatin1String("categoryId"), categoryId);
+    if (!isAdult.isEmpty())
+        json.insert(QLatin1String("isAdult"), isAdult);
+    if (!seriesId.isEmpty())
+        json.insert(QLatin1String("seriesId"), seriesId);
+    return json;
 }
 
 std::optional<QByteArray> WatchingModel::toJsonText(QString *error) const
@@ -130,6 +146,12 @@ std::optional<QByteArray> WatchingModel::toJsonText(QString *error) const
     out += ",\"sliderValue\":" + decimalJsonNumber(sliderValue);
     out += ",\"stream\":" + quoted(stream);
     out += ",\"durationStrm\":" + decimalJsonNumber(durationStrm);
+    if (!categoryId.isEmpty())
+        out += ",\"categoryId\":" + quoted(categoryId);
+    if (!isAdult.isEmpty())
+        out += ",\"isAdult\":" + quoted(isAdult);
+    if (!seriesId.isEmpty())
+        out += ",\"seriesId\":" + quoted(seriesId);
     out += '}';
     return out;
 }

@@ -20,6 +20,13 @@ struct WatchingModel
     double sliderValue{0};
     double durationStrm{0};
     QString stream;
+    // Where the viewer's lineup looks the item up, so a locked one shows as
+    // locked here too: the category, the provider's adult mark, and for an
+    // episode its series. Empty when not known (entries kept by earlier
+    // builds); stored only when set.
+    QString categoryId;
+    QString isAdult;
+    QString seriesId;
 
     // Texts must be JSON strings; the two numbers may be JSON numbers or
     // numeric strings. Anything else gives no entry and a reason in *error
@@ -30,7 +37,8 @@ struct WatchingModel
     // Qt sorts object keys; use toJsonText() for the stored form.
     [[nodiscard]] QJsonObject toJson() const;
     // Compact JSON with the keys in stored order ("streamId", "image", "title",
-    // "sliderValue", "stream", "durationStrm") and the numbers always with a
+    // "sliderValue", "stream", "durationStrm", then "categoryId", "isAdult",
+    // "seriesId" when set) and the numbers always with a
     // fractional part (754 → 754.0). No value when a number is not finite,
     // which JSON cannot hold.
     [[nodiscard]] std::optional<QByteArray> toJsonText(QString *error = nullptr) const;

@@ -13,7 +13,8 @@ namespace {
 
 QByteArrayList entryFields()
 {
-    return {"streamId", "image", "title", "sliderValue", "stream", "durationStrm", "progress"};
+    return {"streamId", "image", "title", "sliderValue", "stream", "durationStrm", "progress",
+            "categoryId", "isAdult", "seriesId"};
 }
 
 QList<QVariantMap> rows(const QList<WatchingModel> &entries)

@@ -37,6 +37,6 @@ FocusScope {
             { label: qsTr("Release Date"), value: controller.releaseDate, icon: "calendar", expandable: false },
             { label: qsTr("Cast"), value: controller.cast, icon: "people", expandable: true }
         ]
-        onPrimaryChosen: Navigator.push(seasonsScreen, { details: controller.details })
+        onPrimaryChosen: Navigator.push(seasonsScreen, { details: controller.details, seriesId: screen.seriesId })
     }
 }

@@ -11,6 +11,8 @@ FocusScope {
     id: screen
     objectName: "SerieSeasons"
     required property serieDetails details
+    // The provider's id of the series ("" when not known).
+    property string seriesId
     readonly property alias controller: controller
     readonly property alias seasonList: seasonList
     readonly property alias episodeList: episodeList
@@ -21,6 +23,7 @@ FocusScope {
         auth: AuthBloc
         watching: WatchingCubit
         details: screen.details
+        seriesId: screen.seriesId
     }
 
     // The player keeps the position reached in the series' Catch Up.

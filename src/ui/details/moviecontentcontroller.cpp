@@ -110,6 +110,8 @@ PlaybackRequest MovieContentController::playbackRequest() const
     entry.streamId = m_record.streamId().value_or(QString());
     entry.image = orElse(m_record.streamIcon(), QString());
     entry.title = orElse(m_record.name(), QString());
+    entry.categoryId = orElse(m_record.categoryId(), QString());
+    entry.isAdult = orElse(m_record.isAdult(), QString());
     return PlaybackRequest::movie(address, playerTitle(), entry);
 }
 

@@ -176,6 +176,8 @@ PlaybackRequest SerieSeasonsController::episodeRequest(int index)
     entry.image = orElse(played.info ? played.info->movieImage : std::nullopt,
                          orElse(info ? info->cover : std::nullopt, QString()));
     entry.title = EpisodeListModel::titleOf(played, index);
+    entry.seriesId = m_seriesId;
+    entry.categoryId = orElse(info ? info->categoryId : std::nullopt, QString());
     PlaybackRequest request = PlaybackRequest::episode(address, episodeTitle(index), entry);
     request.seriesName = seriesName();
     const QStringList posters = pictures();

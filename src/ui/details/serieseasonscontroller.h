@@ -53,6 +53,9 @@ class SerieSeasonsController : public QObject
     Q_PROPERTY(orvane::SerieDetailsValue details READ details WRITE setDetails NOTIFY detailsChanged)
     Q_PROPERTY(orvane::AuthBloc *auth READ auth WRITE setAuth NOTIFY inputsChanged)
     Q_PROPERTY(orvane::WatchingCubit *watching READ watching WRITE setWatching NOTIFY inputsChanged)
+    // The provider's id of the series, kept with each episode in Catch Up so
+    // the viewer's lineup can lock it there too ("" when not known).
+    Q_PROPERTY(QString seriesId MEMBER m_seriesId NOTIFY inputsChanged)
 
     Q_PROPERTY(QString seriesName READ seriesName NOTIFY detailsChanged)
     Q_PROPERTY(QStringList pictures READ pictures NOTIFY detailsChanged)
@@ -106,6 +109,7 @@ private:
     [[nodiscard]] QList<Episode> episodesOf(int season) const;
 
     SerieDetailsValue m_details;
+    QString m_seriesId;
     QPointer<AuthBloc> m_auth;
     QPointer<WatchingCubit> m_watching;
     QStringList m_keys;

@@ -11,10 +11,12 @@ Item {
     required property var title
     // Filled share of the bar in whole percent, 0–100 (0 is an all-grey bar).
     required property int progress
+    // Locked by the viewer's lineup: no picture, and "Locked" for the title.
+    property bool locked: false
     signal play()
 
     // Only a web address is loaded; anything else shows the placeholder.
-    readonly property bool _pictureUsable: PictureAddress.usable(image)
+    readonly property bool _pictureUsable: !locked && PictureAddress.usable(image)
 
     Rectangle {
         id: frame
@@ -107,7 +109,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        text: typeof card.title === "string" ? card.title : ""
+        text: card.locked ? qsTr("Locked") : typeof card.title === "string" ? card.title : ""
         textFormat: Text.PlainText
         color: Theme.text
         font: Theme.titleMedium

@@ -24,9 +24,33 @@ FocusScope {
     // The controller, for tests.
     readonly property alias catchUp: catchUp
 
+    // Locked by the viewer's lineup and not unlocked this session: the card
+    // shows "Locked" without its picture or title, and playing asks the PIN.
+    // An entry kept without its category (an earlier build) is not known to
+    // any lock.
+    function _locked(series, index, revision) {
+        if (revision < 0)
+            return false
+        const entry = (series ? WatchingCubit.series : WatchingCubit.movies).get(index)
+        // (A row is typed QVariantMap; its keys are the entry's own.)
+        const category = entry.categoryId // qmllint disable type
+        if (category === undefined || category === "")
+            return false
+        const adult = entry.isAdult // qmllint disable type
+        const item = series ? entry.seriesId : entry.streamId // qmllint disable type
+        return LineupStore.channelNeedsPin(series ? TypeCategory.Series : TypeCategory.Movies,
+                                           item === undefined ? "" : String(item), String(category),
+                                           adult === undefined ? "" : String(adult))
+    }
+
     // Plays the entry from its position; the position reached is stored when
     // the player closes with one.
     function _replay(series, index) {
+        if (_locked(series, index, LineupStore.revision)) {
+            lockedPin.afterPin = function() { screen._replay(series, index) }
+            lockedPin.openAs("unlock")
+            return
+        }
         const entry = (series ? WatchingCubit.series : WatchingCubit.movies).get(index)
         // The replayed entry moves to the front when its position is stored:
         // its card is found again by the entry's id.
@@ -116,6 +140,7 @@ FocusScope {
             required property int index
             width: Sizes.w(50)
             height: cards.height
+            locked: screen._locked(screen._series, index, LineupStore.revision)
             onPlay: screen._replay(screen._series, index)
         }
     }
@@ -169,6 +194,16 @@ FocusScope {
             if (undoButton.activeFocus)
                 bar.clearButton.forceActiveFocus()
             undoNotice.visible = false
+        }
+    }
+    PinDialog {
+        id: lockedPin
+        property var afterPin: null
+        onAccepted: {
+            const next = lockedPin.afterPin
+            lockedPin.afterPin = null
+            if (next)
+                next()
         }
     }
 }

@@ -189,6 +189,8 @@ private Q_SLOTS:
         QCOMPARE(entry.sliderValue, 754.0);
         QCOMPARE(entry.durationStrm, 5400.0);
         QCOMPARE(entry.stream, address);
+        // Where the lineup looks it up, so a lock reaches Catch Up too.
+        QCOMPARE(entry.categoryId, u"10"_s);
         // Again, further on: still one entry, in front, with the newer position.
         const qsizetype count = m_watching->state().movies.size();
         QVERIFY(recordPlayback(m_watching.get(), request, PlaybackResult::reached(900.0, 5400.0)));
@@ -314,6 +316,7 @@ private Q_SLOTS:
         QCOMPARE(address, base() + u"/series/demo/demo/30051.mkv"_s);
         QCOMPARE(seasons.episodeTitle(0), u"Orvane Stories - S05E01 - Skipped Ahead"_s);
 
+        seasons.setProperty("seriesId", u"2001"_s);
         const PlaybackRequest request = seasons.episodeRequest(0);
         QCOMPARE(request.kind, PlaybackRequest::Episode);
         QCOMPARE(request.address, address);
@@ -327,6 +330,8 @@ private Q_SLOTS:
         QCOMPARE(entry.stream, address);
         QCOMPARE(entry.sliderValue, 6.0);
         QCOMPARE(entry.durationStrm, 8.0);
+        QCOMPARE(entry.seriesId, u"2001"_s);
+        QCOMPARE(entry.categoryId, u"20"_s);
     }
 
     void seasonKeysKeepTheAnswersOrder()

@@ -33,6 +33,26 @@ private Q_SLOTS:
         QCOMPARE(*WatchingModel::fromJson(QJsonDocument::fromJson(*entry.toJsonText()).object()), entry);
     }
 
+    // Where the lineup looks an entry up: written after the stored keys when
+    // known, read back; absent or not a text, the entry still reads.
+    void keepsTheLineupKeysWhenKnown()
+    {
+        WatchingModel episode{QStringLiteral("900"), {}, QStringLiteral("S01E01"), 1, 2, QStringLiteral("s")};
+        episode.categoryId = QStringLiteral("5");
+        episode.seriesId = QStringLiteral("9");
+        QCOMPARE(*episode.toJsonText(),
+                 QByteArray("{\"streamId\":\"900\",\"image\":\"\",\"title\":\"S01E01\",\"sliderValue\":1.0,"
+                            "\"stream\":\"s\",\"durationStrm\":2.0,\"categoryId\":\"5\",\"seriesId\":\"9\"}"));
+        QCOMPARE(*WatchingModel::fromJson(QJsonDocument::fromJson(*episode.toJsonText()).object()), episode);
+        QCOMPARE(*WatchingModel::fromJson(episode.toJson()), episode);
+
+        const auto odd = WatchingModel::fromJson(object("{'streamId':'1','image':'','title':'T','stream':'s',"
+                                                        "'durationStrm':1,'sliderValue':0,'categoryId':7,"
+                                                        "'isAdult':null,'seriesId':['9']}"));
+        QVERIFY(odd);
+        QVERIFY(odd->categoryId.isEmpty() && odd->isAdult.isEmpty() && odd->seriesId.isEmpty());
+    }
+
     void refusesNumbersJsonCannotHold()
     {
         WatchingModel entry;

@@ -8,11 +8,15 @@
 #include "core/state/catybloc.h"
 #include "core/state/channelsbloc.h"
 #include "core/state/favoritescubit.h"
+#include "core/state/watchingcubit.h"
 #include "providersim.h"
 #include "support/simulatorwindow.h"
 
 #include <QQuickItem>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 #include "ui/app/qmlplugins.h"
 
@@ -68,6 +72,24 @@ class TestLineupScreens : public QObject
             if (QQuickItem *found = findItem(c, name))
                 return found;
         return nullptr;
+    }
+    // Every visible item of that name, left to right as drawn.
+    static QList<QQuickItem *> findItems(QQuickItem *in, const QString &name)
+    {
+        QList<QQuickItem *> found;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item || !item->isVisible())
+                return;
+            if (item->objectName() == name)
+                found << item;
+            for (QQuickItem *c : item->childItems())
+                walk(c);
+        };
+        walk(in);
+        std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene({}).x() < b->mapToScene({}).x();
+        });
+        return found;
     }
     QString optionLabel(const QString &key) const
     {
@@ -328,6 +350,55 @@ private Q_SLOTS:
         key(Qt::Key_Escape);
         QVERIFY(waitNoPopup(u"pinDialog"_s));
         QCOMPARE(m_ui.screenName(), u"FavouriteScreen"_s);
+
+        // In Catch Up too: a movie of a locked category, and an episode of a
+        // locked series, show as "Locked" and ask the PIN; an entry kept
+        // without its category is not known to any lock.
+        auto *lineup = orvane::LineupStore::instance();
+        lineup->setCategoryLocked(orvane::TypeCategory::Movies, u"77"_s, u"Films"_s, true);
+        lineup->setChannelLocked(orvane::TypeCategory::Series, u"9"_s, u"A Series"_s, true);
+        lineup->lockAgain();
+        auto entry = [](const char *id, const char *title) {
+            orvane::WatchingModel e;
+            e.streamId = QString::fromLatin1(id);
+            e.title = QString::fromLatin1(title);
+            e.image = u"http://example.invalid/p.png"_s;
+            e.stream = u"http://example.invalid/movie/u/p/"_s + e.streamId + u".mp4"_s;
+            e.durationStrm = 100;
+            e.sliderValue = 10;
+            return e;
+        };
+        orvane::WatchingModel older = entry("500", "Kept Before");
+        orvane::WatchingModel lockedMovie = entry("501", "Secret Movie");
+        lockedMovie.categoryId = u"77"_s;
+        m_ui.app()->watchingCubit()->addMovie(older);
+        m_ui.app()->watchingCubit()->addMovie(lockedMovie);
+        orvane::WatchingModel episode = entry("900", "S01E01");
+        episode.seriesId = u"9"_s;
+        episode.categoryId = u"5"_s;
+        m_ui.app()->watchingCubit()->addSerie(episode);
+        m_ui.run(u"Navigator.clearAndGo(\"/welcome\")"_s);
+        QVERIFY(QTest::qWaitFor([&] { return m_ui.screenName() == u"WelcomeScreen"_s && !m_ui.stackBusy(); }, kBound));
+        m_ui.run(u"Navigator.goNamed(\"/catchup\")"_s);
+        QVERIFY(QTest::qWaitFor([&] { return m_ui.screenName() == u"CatchUpScreen"_s && !m_ui.stackBusy(); }, kBound));
+        auto cardTitles = [&] {
+            QStringList titles;
+            for (QQuickItem *title : findItems(m_ui.current(), u"cardTitle"_s))
+                titles << title->property("text").toString();
+            return titles;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(cardTitles(), (QStringList{u"Locked"_s, u"Kept Before"_s}), kBound);
+        key(Qt::Key_Down);
+        QVERIFY(waitFocus(u"playButton"_s));
+        key(Qt::Key_Return);
+        QVERIFY(waitPopup(u"pinDialog"_s));
+        key(Qt::Key_Escape);
+        QVERIFY(waitNoPopup(u"pinDialog"_s));
+        QCOMPARE(m_ui.screenName(), u"CatchUpScreen"_s);
+        m_ui.current()->setProperty("currentTab", 1);
+        QTRY_COMPARE_WITH_TIMEOUT(cardTitles(), QStringList{u"Locked"_s}, kBound);
+        lineup->setChannelLocked(orvane::TypeCategory::Series, u"9"_s, u"A Series"_s, false);
+        QTRY_COMPARE_WITH_TIMEOUT(cardTitles(), QStringList{u"S01E01"_s}, kBound);
     }
 };
 
