@@ -14,6 +14,10 @@
 //     libmpv's timed log of each switch's player (DIR/switch-NNN.log) and, on
 //     the same clock, the switch's steps and the interface thread's stalls
 //     (DIR/switch-NNN.events).
+//   orvane-bench-live-zapping number [SWITCHES=40] [RUNS=3]
+//     As zap, every other switch made by typing the next channel's number
+//     (taken at once, as with Enter) instead of Right: the medians of the
+//     two kinds of switch side by side, in the same runs.
 //   orvane-bench-live-zapping memory [SWITCHES=200]
 //     Switches in a row, each until its picture shows: the most players alive
 //     at once, and resident memory after the first 10 and after the last.
@@ -27,6 +31,7 @@
 #include "core/api/localeapi.h"
 #include "core/models/usermodel.h"
 #include "core/state/authbloc.h"
+#include "core/search/searchbloc.h"
 #include "core/state/channelsbloc.h"
 #include "core/store/keyvaluestore.h"
 #include "player/graphics.h"
@@ -175,6 +180,7 @@ int main(int argc, char *argv[])
     }
     const QString mode = args.value(0, QStringLiteral("zap"));
     const bool memory = mode == u"memory";
+    const bool byNumber = mode == u"number";
     const int switches = args.size() > 1 ? std::max(2, args.at(1).toInt()) : (memory ? 200 : 40);
     const int runs = memory ? 1 : std::max(1, args.value(2, QStringLiteral("3")).toInt());
     Trace trace(traceDir);
@@ -203,6 +209,9 @@ int main(int argc, char *argv[])
     LiveChannelsController screen;
     screen.setAuth(&auth);
     screen.setChannels(&channels);
+    // The numbers, from the list the screen shows (the whole live list here).
+    SearchBloc search(&api);
+    screen.setSearch(&search);
     int playersAlive = 0, mostPlayersAlive = 0, mostUnreleased = 0;
     screen.setPlayerFactory([&](QObject *owner) {
         auto *player = new MpvPlayer(MpvPlayer::Options{.nullAudio = true, .hwdec = {}}, owner);
@@ -221,6 +230,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "no channels\n");
         return 1;
     }
+    search.showLists(makeSearchCorpus<ChannelLive>(channels.liveChannels()), nullptr, nullptr);
 
     // The preview box: the live player view and the item drawing its player.
     QQuickWindow window;
@@ -302,7 +312,7 @@ int main(int argc, char *argv[])
     // Run 0 is one warm-up switch, reported alone: the first open in the
     // process also loads libmpv and compiles its shaders.
     for (int run = memory ? 1 : 0; run <= runs; ++run) {
-        QList<double> rests, references, differences;
+        QList<double> rests, references, differences, nextTotals, numberTotals;
         const int count = run == 0 ? 1 : switches;
         for (int i = 0; i < count; ++i, ++done) {
             picture = handedOver = -1;
@@ -317,7 +327,17 @@ int main(int argc, char *argv[])
                 if (!screen.fullScreen())
                     screen.activate(screen.selectedPosition());
                 page.setFullScreen(true);
-                page.handleKey(Qt::Key_Right);
+                if (byNumber && done % 2 == 0) {
+                    const int count = screen.shownChannels()->count();
+                    const int next = (screen.selectedPosition() + 1) % count;
+                    const QString id = screen.channelAt(next).toMap().value(QStringLiteral("streamId")).toString();
+                    if (screen.zapToNumber(screen.numberOf(id)) != LiveChannelsController::ZapStarted) {
+                        std::fprintf(stderr, "channel %s: no number\n", qPrintable(id));
+                        return 1;
+                    }
+                } else {
+                    page.handleKey(Qt::Key_Right);
+                }
             }
             if (!waitFor([&] { return shown >= 0 || handedOver == -2; }, 15000) || handedOver == -2) {
                 std::fprintf(stderr, "switch %d: no picture\n", i + 1);
@@ -328,6 +348,8 @@ int main(int argc, char *argv[])
             const double total = (shown - started) / 1e6;
             const double rest = total - fixedMs;
             totals << total;
+            if (done > 0)
+                (done % 2 == 0 && byNumber ? numberTotals : nextTotals) << total;
             if (done == 9)
                 afterTen = residentMb();
             if (memory)
@@ -354,6 +376,11 @@ int main(int argc, char *argv[])
                     run, qsizetype(rests.size()), bench::median(differences), bench::worst(differences),
                     bench::median(rests), bench::worst(rests), bench::median(references), bench::worst(references),
                     bench::worst(rests) - bench::worst(references));
+        if (byNumber)
+            std::printf("run %d: next switch median %.1f ms (%lld), number switch median %.1f ms (%lld); "
+                        "number - next %+.1f ms\n",
+                        run, bench::median(nextTotals), qsizetype(nextTotals.size()), bench::median(numberTotals),
+                        qsizetype(numberTotals.size()), bench::median(numberTotals) - bench::median(nextTotals));
         std::fflush(stdout);
     }
     if (memory) {

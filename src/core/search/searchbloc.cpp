@@ -18,6 +18,7 @@
 #include <QCoro/QCoroFuture>
 
 #include <atomic>
+#include <type_traits>
 
 namespace orvane {
 
@@ -37,21 +38,6 @@ QThreadPool &queryPool()
         return p;
     }();
     return *pool;
-}
-
-template <typename T>
-const char *const *searchKeyTable()
-{
-    static const auto table = [] {
-        static std::vector<QByteArray> storage;
-        std::vector<const char *> names;
-        for (const auto &key : T::Keys)
-            storage.push_back(camelCaseKey(key));
-        for (const auto &name : storage)
-            names.push_back(name.constData());
-        return names;
-    }();
-    return table.data();
 }
 
 QString kindFileName(SearchBloc::Kind kind)
@@ -176,6 +162,8 @@ std::shared_ptr<const SearchCorpus<T>> makeSearchCorpus(QList<T> records)
         corpus->index.append(name);
     }
     corpus->index.squeeze();
+    if constexpr (std::is_same_v<T, ChannelLive>)
+        corpus->numbers = ChannelNumbers::build(records);
     corpus->records = std::move(records);
     return corpus;
 }
@@ -213,7 +201,7 @@ const T *SearchResultModel<T>::record(int row) const
 template <typename T>
 const char *const *SearchResultModel<T>::keyNames() const
 {
-    return searchKeyTable<T>();
+    return roleKeyNames<T>();
 }
 
 template <typename T>
@@ -334,6 +322,7 @@ void SearchBloc::forget()
     releaseOffThread(std::move(m_live));
     releaseOffThread(std::move(m_movies));
     releaseOffThread(std::move(m_series));
+    Q_EMIT liveListChanged();
     m_previous.reset();
     for (Kind kind : {Live, Movies, Series})
         setKindState(kind, KindIdle);
@@ -353,6 +342,7 @@ void SearchBloc::showLists(std::shared_ptr<const SearchCorpus<ChannelLive>> live
     m_live = std::move(live);
     m_movies = std::move(movies);
     m_series = std::move(series);
+    Q_EMIT liveListChanged();
     for (Kind kind : {Live, Movies, Series})
         setKindState(kind, KindReady);
     runQuery();
@@ -400,6 +390,8 @@ QCoro::Task<> SearchBloc::loadKindOf(Kind kind, bool fromCache, std::shared_ptr<
             co_return;
         if (Loaded<T> cached = reading.takeResult(); cached.corpus) {
             *slot = std::move(cached.corpus);
+            if (kind == Live)
+                Q_EMIT liveListChanged();
             setKindState(kind, KindReady);
             runQuery();
         }
@@ -425,6 +417,8 @@ QCoro::Task<> SearchBloc::loadKindOf(Kind kind, bool fromCache, std::shared_ptr<
     // Written only while the account is still the one signed in.
     (void)QtConcurrent::run(&saveCache, path, std::move(loaded.body), m_sharedGeneration, m_generation);
     releaseOffThread(std::exchange(*slot, std::move(loaded.corpus)));
+    if (kind == Live)
+        Q_EMIT liveListChanged();
     setKindState(kind, KindReady);
     runQuery();
 }

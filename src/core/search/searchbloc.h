@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lineup/channelnumbers.h"
 #include "core/models/channellive.h"
 #include "core/models/channelmovie.h"
 #include "core/models/channelserie.h"
@@ -40,6 +41,8 @@ struct SearchCorpus
     QList<T> records;
     SearchIndex index;
     qint64 nameBytes{0}; // UTF-8 bytes of the names as sent, for measuring the index
+    // Live lists only: the number each channel is zapped to.
+    ChannelNumbers numbers;
 };
 
 // Builds a corpus from an all-streams answer's records. Pure; worker thread.
@@ -145,6 +148,8 @@ Q_SIGNALS:
     // New results in the models (or a search began).
     void resultsChanged();
     void kindStateChanged();
+    // The whole live list was replaced (and with it the channel numbers).
+    void liveListChanged();
 
 private:
     struct Outcome;

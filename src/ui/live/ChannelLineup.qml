@@ -38,6 +38,13 @@ Item {
         lineup.controller.activate(position)
     }
 
+    // Asks the PIN, then does what was asked (a number that reached a
+    // locked channel).
+    function afterPin(action) {
+        lineup._afterPin = action
+        pin.openAs("unlock")
+    }
+
     function options(position) {
         const channel = lineup.controller.channelAt(position)
         if (!channel || channel.streamId === undefined)

@@ -10,6 +10,8 @@ Item {
 
     required property string streamId
     property bool highlighted: false
+    // The lines' size in points (the banner draws them larger than a row).
+    property int pointSize: 9
 
     // Read again by the row whenever the guide changes or a minute passes.
     GuideChannelRow {
@@ -39,7 +41,7 @@ Item {
             text: lines.clock(lines.nowNext.now.start) + "–" + lines.clock(lines.nowNext.now.stop)
                   + "  " + lines.nowNext.now.title
             color: lines.highlighted ? Theme.text : Theme.textDim
-            font: Theme.font(9, true)
+            font: Theme.font(lines.pointSize, true)
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -64,7 +66,7 @@ Item {
             textFormat: Text.PlainText
             text: qsTr("Next") + "  " + lines.clock(lines.nowNext.next.start) + "  " + lines.nowNext.next.title
             color: Theme.textFaint
-            font: Theme.font(9, false)
+            font: Theme.font(lines.pointSize, false)
             elide: Text.ElideRight
             maximumLineCount: 1
         }

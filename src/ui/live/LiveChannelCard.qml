@@ -14,6 +14,8 @@ FocusControl {
     required property var streamIcon
     required property var streamId
     property bool selected: false
+    // The channel's zapping number, shown in the list row (0: none).
+    property int number: 0
     // Locked by the viewer's lineup: choosing it asks the PIN.
     property bool locked: false
     // Row layout (a channel is previewed) instead of the grid's square card.
@@ -107,7 +109,8 @@ FocusControl {
             Text {
                 objectName: "rowName"
                 width: parent.width
-                text: card.shownName.length > 15 ? card.shownName.substring(0, 15) + "..." : card.shownName
+                text: (card.number > 0 ? card.number + "  " : "")
+                      + (card.shownName.length > 15 ? card.shownName.substring(0, 15) + "..." : card.shownName)
                 textFormat: Text.PlainText
                 color: card.selected ? Theme.text : Theme.textDim
                 font: Theme.font(11, card.selected)

@@ -29,8 +29,8 @@ FocusScope {
     readonly property string view: ChannelsBloc.state === ChannelsBloc.ChannelsLoading ? "loading"
                                   : ChannelsBloc.state !== ChannelsBloc.ChannelsLiveSuccess ? "error"
                                   : controller.shownChannels.count === 0 ? "empty" : "list"
-    // (A Loader's item is typed QObject; here it is always an Item.)
-    readonly property Item playerPage: playerLoader.item // qmllint disable type
+    // The player page now shown (preview or full screen), if any.
+    readonly property StreamPlayerPage playerPage: playerLoader.item as StreamPlayerPage
 
     LiveChannelsController {
         id: controller
@@ -38,6 +38,7 @@ FocusScope {
         auth: AuthBloc
         favorites: FavoritesCubit
         guide: GuideBloc
+        search: SearchBloc
     }
 
     // Hide, lock and favourite a channel; the PIN before a locked one plays.
@@ -69,7 +70,7 @@ FocusScope {
         let id = controller.selectedStreamId
         if (card && card.streamId !== undefined && card.streamId !== null)
             id = String(card.streamId)
-        const guide = Navigator.push(guideScreen, { categoryId: screen.categoryId, startStreamId: id,
+        const guide = Navigator.push(guideScreen, { categoryId: controller.categoryId, startStreamId: id,
                                                     channelsFrom: ChannelsBloc })
         if (guide)
             guide.playRequested.connect(screen.playFromGuide)
@@ -101,6 +102,10 @@ FocusScope {
                 Navigator.back()
             return
         }
+        if (screen._zapKey(event)) {
+            event.accepted = true
+            return
+        }
         const arrows = [Qt.Key_Up, Qt.Key_Down, Qt.Key_Left, Qt.Key_Right]
         if (screen.Window.activeFocusItem !== screen || arrows.indexOf(event.key) < 0)
             return
@@ -108,6 +113,70 @@ FocusScope {
         event.accepted = FocusNavigator.focusFirst(intoCards ? channelArea : barLoader)
                          || FocusNavigator.focusFirst(screen)
     }
+    // The set-top keys: digits type a channel number, the channel keys step
+    // through the list, the last-channel key swaps back, the info key shows
+    // the banner. Never while the channels are not shown.
+    function _zapKey(event): bool {
+        if (!screen.signedIn || screen.view === "loading")
+            return false
+        const key = event.key
+        if (key >= Qt.Key_0 && key <= Qt.Key_9) {
+            numberEntry.begin(key - Qt.Key_0)
+            return true
+        }
+        if (key === Qt.Key_PageUp || key === Qt.Key_ChannelUp || key === Qt.Key_PageDown || key === Qt.Key_ChannelDown) {
+            if (!screen.selected)
+                return false
+            if (key === Qt.Key_PageUp || key === Qt.Key_ChannelUp)
+                controller.goToPreviousChannel()
+            else
+                controller.goToNextChannel()
+            return true
+        }
+        if (key === Qt.Key_L || key === Qt.Key_LastNumberRedial) {
+            screen._zapped(controller.goToLastChannel(), function() { controller.goToLastChannel() })
+            return true
+        }
+        if ((key === Qt.Key_I || key === Qt.Key_Info) && screen.fullScreen) {
+            banner.show()
+            return true
+        }
+        return false
+    }
+    function _zapToNumber(number: int) {
+        const outcome = controller.zapToNumber(number)
+        if (outcome === LiveChannelsController.ZapMissing)
+            numberEntry.refuse(number)
+        else
+            screen._zapped(outcome, function() { controller.zapToNumber(number) })
+    }
+    function _zapped(outcome, again) {
+        if (outcome === LiveChannelsController.ZapNeedsPin)
+            channelLineup.afterPin(again)
+    }
+
+    // Each switch shows the banner (in full screen), from the pick and for
+    // 4 s more once the picture is there.
+    property string _bannerFor: ""
+    Connections {
+        target: controller
+        function onSwitchFinished() {
+            if (controller.selectedStreamId.length > 0)
+                banner.show()
+        }
+        function onChanged() {
+            if (controller.selectedStreamId === screen._bannerFor)
+                return
+            screen._bannerFor = controller.selectedStreamId
+            if (screen._bannerFor.length > 0)
+                banner.show()
+            // Beside the preview, the focus follows a channel reached by
+            // number or the channel keys (perhaps in another category).
+            if (!screen.fullScreen && !numberEntry.typing)
+                Qt.callLater(screen.focusSelected) // qmllint disable type
+        }
+    }
+
     // A picked card moves from the grid to the list: the focus goes with it.
     // (Qt.callLater is typed as a JS value in Qt 6.4, not a method.)
     onSelectedChanged: if (selected) Qt.callLater(screen.focusSelected) // qmllint disable type
@@ -347,6 +416,8 @@ FocusScope {
                             row: true
                             // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
                             selected: index === controller.selectedPosition // qmllint disable unqualified
+                            number: streamId === undefined || streamId === null ? 0 // qmllint disable unqualified
+                                    : controller.numberOf(String(streamId), controller.numbersRevision) // qmllint disable unqualified
                             locked: channelLineup.lockedAt(index) // qmllint disable unqualified
                             hasOptions: true
                             onOptionsRequested: channelLineup.options(index) // qmllint disable unqualified
@@ -478,6 +549,30 @@ FocusScope {
                 }
             }
         }
+    }
+
+    // Over everything, the full-screen picture included.
+    ChannelBanner {
+        id: banner
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Sizes.w(3)
+        z: 2
+        number: controller.numberOf(controller.selectedStreamId, controller.numbersRevision)
+        name: screen.fullScreen ? controller.selectedName : ""
+        logo: controller.selectedLogo
+        streamId: controller.selectedStreamId
+        overlayOpen: !!screen.playerPage && screen.playerPage.overlayVisible
+    }
+    NumberEntry {
+        id: numberEntry
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: Sizes.h(3)
+        anchors.rightMargin: Sizes.w(2)
+        z: 3
+        onTaken: (number) => screen._zapToNumber(number)
     }
 
     // The programme on now from its beginning, in the full-screen player; its

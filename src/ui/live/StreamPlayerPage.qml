@@ -31,6 +31,8 @@ FocusScope {
     signal exitRequested()
 
     readonly property alias judge: judge
+    // The controls overlay is on view (also while it fades out).
+    readonly property bool overlayVisible: overlay.visible
     readonly property bool playing: judge.view === StreamPlayerController.PlayerView
 
     StreamPlayerController {

@@ -1,5 +1,6 @@
 #include "livechannelscontroller.h"
 
+#include "core/lineup/lineuprules.h"
 #include "core/lineup/lineupstore.h"
 #include "core/replay/replaywindow.h"
 
@@ -64,7 +65,11 @@ void LiveChannelsController::setChannels(ChannelsBloc *channels)
 {
     if (channels == m_channels)
         return;
+    if (m_channels)
+        disconnect(m_channels, &ChannelsBloc::stateChanged, this, &LiveChannelsController::pickPending);
     m_channels = channels;
+    if (channels)
+        connect(channels, &ChannelsBloc::stateChanged, this, &LiveChannelsController::pickPending);
     m_shown->setSourceModel(channels ? channels->liveChannelsModel() : nullptr);
     Q_EMIT holdersChanged();
 }
@@ -74,6 +79,22 @@ void LiveChannelsController::setAuth(AuthBloc *auth)
     if (auth == m_auth)
         return;
     m_auth = auth;
+    Q_EMIT holdersChanged();
+}
+
+void LiveChannelsController::setSearch(SearchBloc *search)
+{
+    if (search == m_search)
+        return;
+    disconnect(m_searchConnection);
+    m_search = search;
+    if (search)
+        m_searchConnection = connect(search, &SearchBloc::liveListChanged, this, [this] {
+            ++m_numbersRevision;
+            Q_EMIT numbersChanged();
+        });
+    ++m_numbersRevision;
+    Q_EMIT numbersChanged();
     Q_EMIT holdersChanged();
 }
 
@@ -125,8 +146,96 @@ QString LiveChannelsController::selectedStreamId() const
 
 void LiveChannelsController::load(const QString &categoryId)
 {
+    if (categoryId != m_categoryId || m_categoryId.isNull()) {
+        m_categoryId = categoryId.isNull() ? QStringLiteral("") : categoryId;
+        Q_EMIT categoryIdChanged();
+    }
     if (m_channels)
         m_channels->getLiveChannels(categoryId, TypeCategory::Live);
+}
+
+int LiveChannelsController::numberOf(const QString &streamId, int revision) const
+{
+    Q_UNUSED(revision)
+    const auto corpus = m_search ? m_search->liveCorpus() : nullptr;
+    return corpus ? corpus->numbers.numberOf(streamId) : 0;
+}
+
+bool LiveChannelsController::hasNumber(int number) const
+{
+    const auto corpus = m_search ? m_search->liveCorpus() : nullptr;
+    return corpus && corpus->numbers.rowOf(number) >= 0;
+}
+
+LiveChannelsController::ZapOutcome LiveChannelsController::zapToNumber(int number)
+{
+    const auto corpus = m_search ? m_search->liveCorpus() : nullptr;
+    const int row = corpus ? corpus->numbers.rowOf(number) : -1;
+    if (row < 0 || row >= corpus->records.size())
+        return ZapMissing;
+    return zapTo(corpus->records.at(row));
+}
+
+LiveChannelsController::ZapOutcome LiveChannelsController::goToLastChannel()
+{
+    if (!m_last)
+        return ZapMissing;
+    const ChannelLive last = *m_last;
+    return zapTo(last);
+}
+
+LiveChannelsController::ZapOutcome LiveChannelsController::zapTo(const ChannelLive &channel)
+{
+    if (m_closed || !m_channels)
+        return ZapMissing;
+    const QString id = channel.streamId();
+    const LineupStore *lineup = LineupStore::instance();
+    if (lineup->rules()->channelHidden(TypeCategory::Live, lineupId(QStringView(id)),
+                                       lineupId(QStringView(channel.categoryId()))))
+        return ZapMissing;
+    if (lineup->channelNeedsPin(TypeCategory::Live, id, channel.categoryId(), channel.isAdult()))
+        return ZapNeedsPin;
+    // Already on the list shown (whatever category the provider files it
+    // under): picked there. Otherwise its own category is loaded first.
+    if (m_channels->state() == ChannelsBloc::ChannelsLiveSuccess) {
+        const auto &records = m_channels->liveChannels();
+        for (int row = 0; row < records.size(); ++row) {
+            if (records.at(row).streamId() != id)
+                continue;
+            int position = m_shown->positionOf(row);
+            if (position < 0) {
+                search(QString());
+                position = m_shown->positionOf(row);
+            }
+            if (position < 0)
+                return ZapMissing;
+            if (position != m_position || !m_channel || (!m_player && !m_busy))
+                selectChannel(records.at(row), position);
+            return ZapStarted;
+        }
+    }
+    m_pendingPick = id;
+    search(QString());
+    load(channel.categoryId());
+    return ZapStarted;
+}
+
+void LiveChannelsController::pickPending()
+{
+    if (m_pendingPick.isEmpty() || !m_channels || m_channels->state() == ChannelsBloc::ChannelsLoading)
+        return;
+    const QString id = std::exchange(m_pendingPick, QString());
+    if (m_channels->state() != ChannelsBloc::ChannelsLiveSuccess)
+        return;
+    const auto &records = m_channels->liveChannels();
+    for (int row = 0; row < records.size(); ++row) {
+        if (records.at(row).streamId() == id) {
+            const int position = m_shown->positionOf(row);
+            if (position >= 0)
+                selectChannel(records.at(row), position);
+            return;
+        }
+    }
 }
 
 void LiveChannelsController::playFullScreen(const QString &streamId)
@@ -313,6 +422,8 @@ void LiveChannelsController::selectChannel(const ChannelLive &channel, int posit
     disposePlayer(m_player);
     m_failed = false;
     m_position = position;
+    if (m_channel && m_channel->streamId() != channel.streamId())
+        m_last = m_channel;
     m_channel = channel;
     updateFavorite();
     publish();

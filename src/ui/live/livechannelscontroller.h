@@ -7,6 +7,7 @@
 #include "core/state/channelsbloc.h"
 #include "core/state/favoritescubit.h"
 #include "core/guide/guidebloc.h"
+#include "core/search/searchbloc.h"
 #include "player/mpvplayer.h"
 
 #include <QObject>
@@ -34,6 +35,15 @@ class LiveChannelsController : public QObject
     Q_PROPERTY(orvane::FavoritesCubit *favorites READ favorites WRITE setFavorites NOTIFY holdersChanged)
     // What is on now, for "Watch From Start"; none: never offered.
     Q_PROPERTY(orvane::GuideBloc *guide READ guide WRITE setGuide NOTIFY holdersChanged)
+    // The account's whole live list, for the channel numbers; none: no numbers.
+    Q_PROPERTY(orvane::SearchBloc *search READ search WRITE setSearch NOTIFY holdersChanged)
+    // Changes when the channel numbers may have changed (rows re-read theirs).
+    Q_PROPERTY(int numbersRevision READ numbersRevision NOTIFY numbersChanged)
+    // The category whose channels are shown: the one the screen opened on,
+    // until a number or the last channel reaches another.
+    Q_PROPERTY(QString categoryId READ categoryId NOTIFY categoryIdChanged)
+    // There is a channel watched before the one picked now.
+    Q_PROPERTY(bool hasLastChannel READ hasLastChannel NOTIFY changed)
     // The channels as shown: the holder's live list filtered by the search text.
     Q_PROPERTY(orvane::BrowseFilterModel *shownChannels READ shownChannels CONSTANT)
     // Stored lower-cased.
@@ -53,6 +63,8 @@ class LiveChannelsController : public QObject
     // The selected channel's "name" as held ("null" when it came without one).
     Q_PROPERTY(QString selectedName READ selectedName NOTIFY changed)
     Q_PROPERTY(QString selectedStreamId READ selectedStreamId NOTIFY changed)
+    // The selected channel's logo address as sent ("" for none).
+    Q_PROPERTY(QString selectedLogo READ selectedLogo NOTIFY changed)
     Q_PROPERTY(bool favorite READ isFavorite NOTIFY favoriteChanged)
     // Counts the screen's state changes: every one redraws the guide panel.
     Q_PROPERTY(int revision READ revision NOTIFY changed)
@@ -74,6 +86,12 @@ public:
     };
     using PlayerFactory = std::function<MpvPlayer *(QObject *parent)>;
 
+    // What a number (or the last-channel key) did: nothing (no such
+    // channel, or one the viewer hid), the switch started (perhaps after the
+    // channel's category is loaded), or the channel is locked: the PIN first.
+    enum ZapOutcome { ZapMissing, ZapStarted, ZapNeedsPin };
+    Q_ENUM(ZapOutcome)
+
     explicit LiveChannelsController(QObject *parent = nullptr);
     ~LiveChannelsController() override;
 
@@ -87,6 +105,11 @@ public:
     [[nodiscard]] FavoritesCubit *favorites() const { return m_favorites; }
     void setFavorites(FavoritesCubit *favorites);
     [[nodiscard]] BrowseFilterModel *shownChannels() const { return m_shown; }
+    [[nodiscard]] SearchBloc *search() const { return m_search; }
+    void setSearch(SearchBloc *search);
+    [[nodiscard]] int numbersRevision() const { return m_numbersRevision; }
+    [[nodiscard]] QString categoryId() const { return m_categoryId; }
+    [[nodiscard]] bool hasLastChannel() const { return m_last.has_value(); }
 
     [[nodiscard]] QString searchText() const { return m_searchText; }
     [[nodiscard]] MpvPlayer *player() const { return m_player; }
@@ -97,6 +120,7 @@ public:
     [[nodiscard]] bool hasSelection() const { return m_channel.has_value(); }
     [[nodiscard]] QString selectedName() const;
     [[nodiscard]] QString selectedStreamId() const;
+    [[nodiscard]] QString selectedLogo() const { return m_channel ? m_channel->streamIcon() : QString(); }
     [[nodiscard]] bool isFavorite() const { return m_favorite; }
     [[nodiscard]] int revision() const { return m_revision; }
 
@@ -128,6 +152,17 @@ public:
     // Stops and releases the players but keeps the channel picked: the
     // archive plays on another screen, and playFullScreen comes back to live.
     Q_INVOKABLE void suspend();
+    // The channel's number (0: none). The revision argument only makes a
+    // binding read it again when the numbers change.
+    [[nodiscard]] Q_INVOKABLE int numberOf(const QString &streamId, int revision = 0) const;
+    // Whether a channel answers to the number, whatever the lineup says.
+    [[nodiscard]] Q_INVOKABLE bool hasNumber(int number) const;
+    // Picks the channel of that number, in full screen if the screen is; a
+    // channel of another category loads that category first, so next and
+    // previous go on there. Hidden channels are never reached.
+    Q_INVOKABLE orvane::LiveChannelsController::ZapOutcome zapToNumber(int number);
+    // Back to the channel picked before this one (again: swaps back).
+    Q_INVOKABLE orvane::LiveChannelsController::ZapOutcome goToLastChannel();
     Q_INVOKABLE void goToNextChannel();
     Q_INVOKABLE void goToPreviousChannel();
     Q_INVOKABLE void search(const QString &text);
@@ -148,6 +183,8 @@ Q_SIGNALS:
     void canWatchFromStartChanged();
     void fullScreenChanged();
     void searchTextChanged();
+    void numbersChanged();
+    void categoryIdChanged();
     void changed();
     void openingPlayerChanged();
     void busyChanged();
@@ -179,6 +216,8 @@ private:
     void updateFromStart();
     void updateFavorite();
     [[nodiscard]] std::optional<int> shownPosition(int step) const;
+    ZapOutcome zapTo(const ChannelLive &channel);
+    void pickPending();
 
     QPointer<ChannelsBloc> m_channels;
     QPointer<AuthBloc> m_auth;
@@ -192,6 +231,14 @@ private:
         m_fullScreen = fullScreen;
         Q_EMIT fullScreenChanged();
     }
+    QPointer<SearchBloc> m_search;
+    QMetaObject::Connection m_searchConnection;
+    int m_numbersRevision{0};
+    QString m_categoryId;
+    // The channel picked before this one, and one to pick once its
+    // category's channels are here.
+    std::optional<ChannelLive> m_last;
+    QString m_pendingPick;
     QPointer<FavoritesCubit> m_favorites;
     QMetaObject::Connection m_favoritesConnection;
     BrowseFilterModel *m_shown;

@@ -269,6 +269,17 @@ void StreamPlayerController::updateShowsPause()
 
 bool StreamPlayerController::handleKey(int key)
 {
+    // The live screen's zapping keys (digits, channel keys, last channel,
+    // info) go on to the screen without showing the controls.
+    switch (key) {
+    case Qt::Key_0: case Qt::Key_1: case Qt::Key_2: case Qt::Key_3: case Qt::Key_4:
+    case Qt::Key_5: case Qt::Key_6: case Qt::Key_7: case Qt::Key_8: case Qt::Key_9:
+    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_ChannelUp: case Qt::Key_ChannelDown:
+    case Qt::Key_L: case Qt::Key_LastNumberRedial: case Qt::Key_I: case Qt::Key_Info:
+        return false;
+    default:
+        break;
+    }
     if (key == Qt::Key_Left && m_fullScreen) {
         previous();
         return true;

@@ -512,6 +512,29 @@ class TestFocusWalk : public QObject
             walk.scope = [this] { return m_ui.current()->property("playerPage").value<QQuickItem *>(); };
             return QTest::qWaitFor([&] { return walk.scope() != nullptr; }, kBound);
         };
+        // The banner over the picture (the info key), and the number being
+        // typed over the list: Back drops it, the arrows keep it.
+        s[u"live full screen with the banner"_s] = [this](FocusWalk &walk) {
+            if (!m_states.at(u"live full screen"_s)(walk))
+                return false;
+            key(Qt::Key_I);
+            QQuickItem *banner = child(u"channelBanner"_s);
+            return banner && QTest::qWaitFor([&] { return banner->property("showing").toBool(); }, kBound);
+        };
+        s[u"live number box"_s] = [this](FocusWalk &walk) {
+            if (!previewing())
+                return false;
+            QQuickItem *entry = child(u"numberEntry"_s);
+            if (!entry)
+                return false;
+            // The walk takes longer than the 2 s the box waits for a digit.
+            entry->setProperty("waitMs", 600000);
+            key(Qt::Key_4);
+            walk.keySinks = {u"numberEntry"_s};
+            walk.backClosesDialog = true;
+            walk.scope = [this] { return child(u"numberEntry"_s); };
+            return QTest::qWaitFor([&] { return entry->isVisible() && entry->hasActiveFocus(); }, kBound);
+        };
         s[u"movie details"_s] = [this](FocusWalk &walk) {
             walk.noEnter = {u"primaryButton"_s, u"trailerButton"_s};
             return details(true, u"10"_s, 0) && waitStatus(kDetailsReady) && waitFocusOn(u"primaryButton"_s);
@@ -806,7 +829,8 @@ private Q_SLOTS:
                                  "movie grid", "movie grid loading", "movie grid empty",
                                  "series grid", "series grid search", "series grid search without result",
                                  "live channels grid", "live channels loading", "live channels empty",
-                                 "live list with preview", "live full screen",
+                                 "live list with preview", "live full screen", "live full screen with the banner",
+                                 "live number box",
                                  "live list after a search, back from full screen",
                                  "movie details", "movie details loading", "movie details failed",
                                  "series details", "series details loading", "series details failed",
