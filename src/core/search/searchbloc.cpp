@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFuture>
+#include <QMutex>
 #include <QPointer>
 #include <QSaveFile>
 #include <QThreadPool>
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <type_traits>
+#include <utility>
 
 namespace orvane {
 
@@ -108,6 +110,15 @@ Loaded<T> decodeAndIndex(ApiAnswer answer, bool keepBody)
 
 // Keeps an answer for the next start. The lists name no secret, but they are
 // the account's: readable by the owner alone.
+// Held while a cache file is committed and while signing out removes the
+// files: a save under way either lands before the removal or sees that it is
+// stale, never after it.
+QMutex &cacheFilesLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
 void saveCache(const QString &path, const QByteArray &body, std::shared_ptr<std::atomic<quint64>> generationNow,
                quint64 generation)
 {
@@ -123,6 +134,7 @@ void saveCache(const QString &path, const QByteArray &body, std::shared_ptr<std:
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(body);
+    const QMutexLocker lock(&cacheFilesLock());
     if (stale()) {
         file.cancelWriting();
         return;
@@ -307,11 +319,16 @@ void SearchBloc::retry(Kind kind)
 
 void SearchBloc::clear()
 {
+    QStringList paths;
     if (!m_account.isEmpty()) {
         for (Kind kind : {Live, Movies, Series})
-            QFile::remove(cachePath(kind));
+            paths << cachePath(kind);
     }
+    // Saves still under way become stale first; then the files go.
     forget();
+    const QMutexLocker lock(&cacheFilesLock());
+    for (const QString &path : std::as_const(paths))
+        QFile::remove(path);
 }
 
 void SearchBloc::forget()

@@ -51,34 +51,37 @@ Item {
         border.width: 1
         border.color: Theme.outlineStrong
     }
-    Text {
-        id: numberText
-        objectName: "bannerNumber"
+    // The number (when the channel has one) and the logo; a Row leaves out
+    // what is not shown.
+    Row {
+        id: lead
         anchors.left: parent.left
         anchors.leftMargin: Sizes.w(1.5)
         anchors.verticalCenter: parent.verticalCenter
-        visible: banner.number > 0
-        width: visible ? implicitWidth : 0
-        textFormat: Text.PlainText
-        text: String(banner.number)
-        color: Theme.accentLight
-        font: Theme.displaySmall
-    }
-    CardNetworkImage {
-        id: logoBox
-        anchors.left: numberText.right
-        anchors.leftMargin: Sizes.w(1.5)
-        anchors.verticalCenter: parent.verticalCenter
-        width: Sizes.h(10)
-        height: Sizes.h(7)
-        address: banner.logo
-        fitInside: true
-        placeholderIcon: "dish"
-        placeholderSize: Sizes.h(4)
+        spacing: Sizes.w(1.5)
+        Text {
+            objectName: "bannerNumber"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: banner.number > 0
+            textFormat: Text.PlainText
+            text: String(banner.number)
+            color: Theme.accentLight
+            font: Theme.displaySmall
+        }
+        CardNetworkImage {
+            id: logoBox
+            anchors.verticalCenter: parent.verticalCenter
+            width: Sizes.h(10)
+            height: Sizes.h(7)
+            address: banner.logo
+            fitInside: true
+            placeholderIcon: "dish"
+            placeholderSize: Sizes.h(4)
+        }
     }
     Column {
         id: content
-        anchors.left: logoBox.right
+        anchors.left: lead.right
         anchors.leftMargin: Sizes.w(1.5)
         anchors.right: parent.right
         anchors.rightMargin: Sizes.w(1.5)

@@ -460,6 +460,9 @@ FocusScope {
                                     anchors.margins: 8
                                     anchors.rightMargin: block.replayable ? 28 : 8
                                     textFormat: Text.PlainText
+                                    // A sliver of a programme (at the window's edge) shows no
+                                    // text rather than a lone "…".
+                                    visible: width >= font.pixelSize * 2.5
                                     text: !block.used ? "" : block.modelData.title.length > 0 ? block.modelData.title
                                                                                                : qsTr("No Title Available")
                                     color: Theme.text
@@ -472,6 +475,7 @@ FocusScope {
                                     anchors.right: blockTitle.right
                                     anchors.top: blockTitle.bottom
                                     anchors.topMargin: 2
+                                    visible: blockTitle.visible
                                     textFormat: Text.PlainText
                                     text: block.used ? screen.clock(block.modelData.start) + "–" + screen.clock(block.modelData.stop)
                                                      : ""
