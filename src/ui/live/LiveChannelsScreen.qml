@@ -569,7 +569,8 @@ FocusScope {
         id: numberEntry
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.topMargin: Sizes.h(3)
+        // Below the top bar, whose buttons it would cover.
+        anchors.topMargin: screen.fullScreen ? Sizes.h(3) : Sizes.h(17)
         anchors.rightMargin: Sizes.w(2)
         z: 3
         onTaken: (number) => screen._zapToNumber(number)

@@ -388,6 +388,7 @@ private Q_SLOTS:
             return titles;
         };
         QTRY_COMPARE_WITH_TIMEOUT(cardTitles(), (QStringList{u"Locked"_s, u"Kept Before"_s}), kBound);
+        m_ui.shot(u"catchup-locked"_s);
         key(Qt::Key_Down);
         QVERIFY(waitFocus(u"playButton"_s));
         key(Qt::Key_Return);

@@ -177,6 +177,7 @@ private Q_SLOTS:
         collect(m_ui.current());
         QVERIFY2(rows.contains(u"1  Orvane News HD"_s), qPrintable(rows.join(u'|')));
         type("3");
+        m_ui.shot(u"zapping-list-number"_s);
         key(Qt::Key_Return);
         QVERIFY(waitPlaying(u"103"_s));
         QVERIFY(!m_ui.current()->property("fullScreen").toBool());
