@@ -21,6 +21,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -42,6 +43,38 @@ inline void useTrailerStandIn(const QUrl &provider)
 {
     AppSettings::setTrailerResolver(QStringLiteral(ORVANE_SOURCE_DIR "/tests/unit/details/trailer-resolver-standin"));
     qputenv("TRAILER_STANDIN_MEDIA", (provider.toString() + QStringLiteral("/movie/demo/demo/1002.mp4")).toUtf8());
+}
+
+// The first item of that name under `in`, searched in the visual tree (a
+// repeater's or a view's items are not QObject children of the screen).
+inline QQuickItem *findItem(QQuickItem *in, const QString &name)
+{
+    if (!in)
+        return nullptr;
+    if (in->objectName() == name)
+        return in;
+    for (QQuickItem *child : in->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// Every visible item of that name under `in`, left to right as drawn.
+inline QList<QQuickItem *> findShownItems(QQuickItem *in, const QString &name)
+{
+    QList<QQuickItem *> found;
+    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!item || !item->isVisible())
+            return;
+        if (item->objectName() == name)
+            found << item;
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(in);
+    std::stable_sort(found.begin(), found.end(),
+                     [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).x() < b->mapToScene({}).x(); });
+    return found;
 }
 
 class AppWindow

@@ -114,17 +114,7 @@ class TestFocusWalk : public QObject
         return QTest::qWaitFor([&] { return controller()->property("status").toInt() == status; }, ms);
     }
     // Searched in the visual tree: a repeater's items are not QObject children.
-    static QQuickItem *findItem(QQuickItem *in, const QString &name)
-    {
-        if (!in)
-            return nullptr;
-        if (in->objectName() == name)
-            return in;
-        for (QQuickItem *c : in->childItems())
-            if (QQuickItem *found = findItem(c, name))
-                return found;
-        return nullptr;
-    }
+    static QQuickItem *findItem(QQuickItem *in, const QString &name) { return orvane::testing::findItem(in, name); }
     QQuickItem *child(const QString &name) const { return findItem(m_ui.current(), name); }
     QQuickItem *popupOf(const QString &name) const
     {

@@ -15,9 +15,6 @@
 #include <QQuickItem>
 #include <QTest>
 
-#include <algorithm>
-#include <functional>
-
 #include "ui/app/qmlplugins.h"
 
 using namespace Qt::StringLiterals;
@@ -62,35 +59,7 @@ class TestLineupScreens : public QObject
     {
         return QTest::qWaitFor([&] { return openPopup(name) == nullptr; }, kBound);
     }
-    static QQuickItem *findItem(QQuickItem *in, const QString &name)
-    {
-        if (!in)
-            return nullptr;
-        if (in->objectName() == name)
-            return in;
-        for (QQuickItem *c : in->childItems())
-            if (QQuickItem *found = findItem(c, name))
-                return found;
-        return nullptr;
-    }
-    // Every visible item of that name, left to right as drawn.
-    static QList<QQuickItem *> findItems(QQuickItem *in, const QString &name)
-    {
-        QList<QQuickItem *> found;
-        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-            if (!item || !item->isVisible())
-                return;
-            if (item->objectName() == name)
-                found << item;
-            for (QQuickItem *c : item->childItems())
-                walk(c);
-        };
-        walk(in);
-        std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
-            return a->mapToScene({}).x() < b->mapToScene({}).x();
-        });
-        return found;
-    }
+    static QQuickItem *findItem(QQuickItem *in, const QString &name) { return orvane::testing::findItem(in, name); }
     QString optionLabel(const QString &key) const
     {
         auto *popup = openPopup(u"lineupOptions"_s);
@@ -383,7 +352,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return m_ui.screenName() == u"CatchUpScreen"_s && !m_ui.stackBusy(); }, kBound));
         auto cardTitles = [&] {
             QStringList titles;
-            for (QQuickItem *title : findItems(m_ui.current(), u"cardTitle"_s))
+            for (QQuickItem *title : orvane::testing::findShownItems(m_ui.current(), u"cardTitle"_s))
                 titles << title->property("text").toString();
             return titles;
         };

@@ -34,18 +34,7 @@ class TestZapping : public QObject
         for (const char *d = digits; *d; ++d)
             key(Qt::Key(Qt::Key_0 + (*d - '0')));
     }
-    static QQuickItem *findItem(QQuickItem *in, const QString &name)
-    {
-        if (!in)
-            return nullptr;
-        if (in->objectName() == name)
-            return in;
-        for (QQuickItem *c : in->childItems())
-            if (QQuickItem *found = findItem(c, name))
-                return found;
-        return nullptr;
-    }
-    QQuickItem *item(const QString &name) const { return findItem(m_ui.current(), name); }
+    QQuickItem *item(const QString &name) const { return orvane::testing::findItem(m_ui.current(), name); }
     QObject *live() const { return m_ui.current()->property("controller").value<QObject *>(); }
     QString playing() const { return live()->property("selectedStreamId").toString(); }
     // The switch to the channel has ended with its picture.
@@ -166,15 +155,10 @@ private Q_SLOTS:
         key(Qt::Key_Escape); // the controls
         QTRY_VERIFY_WITH_TIMEOUT(!m_ui.current()->property("fullScreen").toBool(), kBound);
         QTRY_VERIFY_WITH_TIMEOUT(m_ui.focusedName() == u"channelCard"_s, kBound);
+        QTRY_VERIFY_WITH_TIMEOUT(item(u"rowName"_s), kBound);
         QStringList rows;
-        QTRY_VERIFY_WITH_TIMEOUT(findItem(m_ui.current(), u"rowName"_s), kBound);
-        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *in) {
-            if (in->objectName() == u"rowName"_s && in->isVisible())
-                rows << in->property("text").toString();
-            for (QQuickItem *c : in->childItems())
-                collect(c);
-        };
-        collect(m_ui.current());
+        for (QQuickItem *row : orvane::testing::findShownItems(m_ui.current(), u"rowName"_s))
+            rows << row->property("text").toString();
         QVERIFY2(rows.contains(u"1  Orvane News HD"_s), qPrintable(rows.join(u'|')));
         type("3");
         m_ui.shot(u"zapping-list-number"_s);
