@@ -209,8 +209,20 @@ LiveChannelsController::ZapOutcome LiveChannelsController::zapTo(const ChannelLi
             }
             if (position < 0)
                 return ZapMissing;
-            if (position != m_position || !m_channel || (!m_player && !m_busy))
+            // A number is typed on purpose: during a switch it waits for the
+            // switch to end rather than being dropped like a held arrow.
+            if (m_busy) {
+                m_pendingPick = id;
+                return ZapStarted;
+            }
+            // The channel on now stays as it is (its list position may be
+            // another category's).
+            if (!m_channel || m_channel->streamId() != id || !m_player) {
                 selectChannel(records.at(row), position);
+            } else if (position != m_position) {
+                m_position = position;
+                publish();
+            }
             return ZapStarted;
         }
     }
@@ -222,7 +234,8 @@ LiveChannelsController::ZapOutcome LiveChannelsController::zapTo(const ChannelLi
 
 void LiveChannelsController::pickPending()
 {
-    if (m_pendingPick.isEmpty() || !m_channels || m_channels->state() == ChannelsBloc::ChannelsLoading)
+    if (m_pendingPick.isEmpty() || !m_channels || m_channels->state() == ChannelsBloc::ChannelsLoading || m_busy
+        || m_closed)
         return;
     const QString id = std::exchange(m_pendingPick, QString());
     if (m_channels->state() != ChannelsBloc::ChannelsLiveSuccess)
@@ -231,7 +244,7 @@ void LiveChannelsController::pickPending()
     for (int row = 0; row < records.size(); ++row) {
         if (records.at(row).streamId() == id) {
             const int position = m_shown->positionOf(row);
-            if (position >= 0)
+            if (position >= 0 && (!m_channel || m_channel->streamId() != id || !m_player))
                 selectChannel(records.at(row), position);
             return;
         }
@@ -510,6 +523,9 @@ void LiveChannelsController::endSwitch(bool ok)
     m_step = Step::Idle;
     setBusy(false);
     Q_EMIT switchFinished(ok);
+    // A number typed during the switch goes next.
+    if (!m_pendingPick.isEmpty())
+        QMetaObject::invokeMethod(this, &LiveChannelsController::pickPending, Qt::QueuedConnection);
 }
 
 void LiveChannelsController::disposePending()

@@ -24,8 +24,10 @@ namespace orvane {
 // preview player: a switch stops and releases the old one before the new one
 // is created, and the new one is handed to the view only once it has shown a
 // picture and plays, so the screen never holds two players. Picks that arrive
-// while a switch runs are dropped, not queued. Destroying the controller (the
-// screen closes) stops everything at once: no timer, wait or player is left.
+// while a switch runs are dropped, not queued; only a channel reached by
+// number or the last-channel key (one deliberate pick) goes next. Destroying
+// the controller (the screen closes) stops everything at once: no timer, wait
+// or player is left.
 class LiveChannelsController : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 // in-process simulator, with short waits: one switch at a time, the hand-over
 // only at the end, failures, wrap-around on the shown list and its filter.
 #include "ui/live/livechannelscontroller.h"
+#include "core/search/searchbloc.h"
 
 #include "core/api/authapi.h"
 #include "core/api/iptvapi.h"
@@ -127,6 +128,34 @@ private Q_SLOTS:
         QCOMPARE(m_created, 1);
         QVERIFY(!finished.wait(300)); // nothing was queued behind it
         QCOMPARE(m_mostAlive, 1);
+    }
+
+    // A number typed during a switch is one deliberate pick: it goes next,
+    // once; a number without a channel changes nothing.
+    void numberDuringASwitchGoesNext()
+    {
+        load(QStringLiteral("1"));
+        SearchBloc search(m_api.get());
+        search.showLists(makeSearchCorpus<ChannelLive>(m_channels->liveChannels()), nullptr, nullptr);
+        m_controller->setSearch(&search);
+        const int number = m_controller->numberOf(QStringLiteral("104"));
+        QVERIFY(number > 0);
+        QCOMPARE(m_controller->zapToNumber(99999), LiveChannelsController::ZapMissing);
+        QSignalSpy finished(m_controller.get(), &LiveChannelsController::switchFinished);
+        m_controller->activate(0);
+        QVERIFY(m_controller->isBusy());
+        QCOMPARE(m_controller->zapToNumber(number), LiveChannelsController::ZapStarted);
+        QCOMPARE(m_controller->selectedStreamId(), QStringLiteral("101"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 16000);
+        QCOMPARE(m_controller->selectedStreamId(), QStringLiteral("104"));
+        QVERIFY(!finished.wait(300)); // taken once
+        QCOMPARE(m_created, 2);
+        QCOMPARE(m_mostAlive, 1);
+        // The last channel swaps back.
+        QCOMPARE(m_controller->goToLastChannel(), LiveChannelsController::ZapStarted);
+        QCOMPARE(m_controller->selectedStreamId(), QStringLiteral("101"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 3, 8000);
+        m_controller->setSearch(nullptr);
     }
 
     void deadChannelsFail_data()
