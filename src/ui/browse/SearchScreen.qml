@@ -200,7 +200,9 @@ FocusScope {
 
     Component {
         id: liveCard
-        Item {
+        // A scope: a view that focuses its current cell (it does when its
+        // results are replaced) hands the focus on to the card.
+        FocusScope {
             id: liveCell
             required property int index
             required property var name
@@ -211,6 +213,7 @@ FocusScope {
             height: screen.liveCardHeight + Sizes.focusRoom * 2 // qmllint disable unqualified
             LiveChannelCard {
                 objectName: "liveResult"
+                focus: true
                 anchors.fill: parent
                 anchors.margins: Sizes.focusRoom
                 anchors.leftMargin: 0
@@ -224,7 +227,9 @@ FocusScope {
     }
     Component {
         id: movieCard
-        Item {
+        // A scope: a view that focuses its current cell (it does when its
+        // results are replaced) hands the focus on to the card.
+        FocusScope {
             id: movieCell
             required property int index
             required property var name
@@ -234,6 +239,7 @@ FocusScope {
             height: screen.posterHeight + Sizes.focusRoom * 2 // qmllint disable unqualified
             CardChannelMovieItem {
                 objectName: "movieResult"
+                focus: true
                 anchors.fill: parent
                 anchors.margins: Sizes.focusRoom
                 anchors.leftMargin: 0
@@ -245,7 +251,9 @@ FocusScope {
     }
     Component {
         id: seriesCard
-        Item {
+        // A scope: a view that focuses its current cell (it does when its
+        // results are replaced) hands the focus on to the card.
+        FocusScope {
             id: seriesCell
             required property int index
             required property var name
@@ -255,6 +263,7 @@ FocusScope {
             height: screen.posterHeight + Sizes.focusRoom * 2 // qmllint disable unqualified
             CardChannelMovieItem {
                 objectName: "seriesResult"
+                focus: true
                 anchors.fill: parent
                 anchors.margins: Sizes.focusRoom
                 anchors.leftMargin: 0

@@ -219,7 +219,10 @@ private Q_SLOTS:
         m_ui.shot(u"search-results"_s);
         QTest::keyClick(m_ui.window(), Qt::Key_Return);
         QTRY_VERIFY(m_ui.screenName() == u"SearchAllScreen"_s && !m_ui.stackBusy());
-        QTRY_VERIFY(m_ui.focusIs(u"liveResult"_s));
+        QTRY_VERIFY2(m_ui.focusIs(u"liveResult"_s),
+                     qPrintable(m_ui.focused() ? m_ui.focused()->objectName() + u" "_s
+                                                     + QString::fromLatin1(m_ui.focused()->metaObject()->className())
+                                               : u"nothing"_s));
         QCOMPARE(findShown(m_ui.current(), u"allTitle"_s)->property("text").toString(),
                  u"Live Channels · \"orvane\""_s);
         m_ui.shot(u"search-show-all"_s);
