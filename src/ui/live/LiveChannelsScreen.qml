@@ -172,6 +172,7 @@ FocusScope {
                 banner.show()
             // Beside the preview, the focus follows a channel reached by
             // number or the channel keys (perhaps in another category).
+            // (Qt.callLater is typed as a JS value in Qt 6.4, not a method.)
             if (!screen.fullScreen && !numberEntry.typing)
                 Qt.callLater(screen.focusSelected) // qmllint disable type
         }
