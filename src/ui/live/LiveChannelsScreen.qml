@@ -418,7 +418,7 @@ FocusScope {
                             // (Qt 6.4's Loader cannot make bound components, so this reaches the screen's ids unbound.)
                             selected: index === controller.selectedPosition // qmllint disable unqualified
                             number: streamId === undefined || streamId === null ? 0 // qmllint disable unqualified
-                                    : controller.numberOf(String(streamId), controller.numbersRevision) // qmllint disable unqualified
+                                    : controller.numbersRevision >= 0 ? controller.numberOf(String(streamId)) : 0 // qmllint disable unqualified
                             locked: channelLineup.lockedAt(index) // qmllint disable unqualified
                             hasOptions: true
                             onOptionsRequested: channelLineup.options(index) // qmllint disable unqualified
@@ -560,7 +560,7 @@ FocusScope {
         anchors.bottom: parent.bottom
         anchors.margins: Sizes.w(3)
         z: 2
-        number: controller.numberOf(controller.selectedStreamId, controller.numbersRevision)
+        number: controller.numbersRevision >= 0 ? controller.numberOf(controller.selectedStreamId) : 0
         name: screen.fullScreen ? controller.selectedName : ""
         logo: controller.selectedLogo
         streamId: controller.selectedStreamId

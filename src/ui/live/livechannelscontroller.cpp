@@ -154,17 +154,22 @@ void LiveChannelsController::load(const QString &categoryId)
         m_channels->getLiveChannels(categoryId, TypeCategory::Live);
 }
 
-int LiveChannelsController::numberOf(const QString &streamId, int revision) const
+int LiveChannelsController::numberOf(const QString &streamId) const
 {
-    Q_UNUSED(revision)
     const auto corpus = m_search ? m_search->liveCorpus() : nullptr;
     return corpus ? corpus->numbers.numberOf(streamId) : 0;
 }
 
-bool LiveChannelsController::hasNumber(int number) const
+int LiveChannelsController::rowOfStream(const QString &streamId) const
 {
-    const auto corpus = m_search ? m_search->liveCorpus() : nullptr;
-    return corpus && corpus->numbers.rowOf(number) >= 0;
+    if (!m_channels || m_channels->state() != ChannelsBloc::ChannelsLiveSuccess)
+        return -1;
+    const auto &records = m_channels->liveChannels();
+    for (int row = 0; row < records.size(); ++row) {
+        if (records.at(row).streamId() == streamId)
+            return row;
+    }
+    return -1;
 }
 
 LiveChannelsController::ZapOutcome LiveChannelsController::zapToNumber(int number)
@@ -197,34 +202,29 @@ LiveChannelsController::ZapOutcome LiveChannelsController::zapTo(const ChannelLi
         return ZapNeedsPin;
     // Already on the list shown (whatever category the provider files it
     // under): picked there. Otherwise its own category is loaded first.
-    if (m_channels->state() == ChannelsBloc::ChannelsLiveSuccess) {
-        const auto &records = m_channels->liveChannels();
-        for (int row = 0; row < records.size(); ++row) {
-            if (records.at(row).streamId() != id)
-                continue;
-            int position = m_shown->positionOf(row);
-            if (position < 0) {
-                search(QString());
-                position = m_shown->positionOf(row);
-            }
-            if (position < 0)
-                return ZapMissing;
-            // A number is typed on purpose: during a switch it waits for the
-            // switch to end rather than being dropped like a held arrow.
-            if (m_busy) {
-                m_pendingPick = id;
-                return ZapStarted;
-            }
-            // The channel on now stays as it is (its list position may be
-            // another category's).
-            if (!m_channel || m_channel->streamId() != id || !m_player) {
-                selectChannel(records.at(row), position);
-            } else if (position != m_position) {
-                m_position = position;
-                publish();
-            }
+    if (const int row = rowOfStream(id); row >= 0) {
+        int position = m_shown->positionOf(row);
+        if (position < 0) {
+            search(QString());
+            position = m_shown->positionOf(row);
+        }
+        if (position < 0)
+            return ZapMissing;
+        // A number is typed on purpose: during a switch it waits for the
+        // switch to end rather than being dropped like a held arrow.
+        if (m_busy) {
+            m_pendingPick = id;
             return ZapStarted;
         }
+        // The channel on now stays as it is (its list position may be
+        // another category's).
+        if (!m_channel || m_channel->streamId() != id || !m_player) {
+            selectChannel(m_channels->liveChannels().at(row), position);
+        } else if (position != m_position) {
+            m_position = position;
+            publish();
+        }
+        return ZapStarted;
     }
     m_pendingPick = id;
     search(QString());
@@ -238,17 +238,10 @@ void LiveChannelsController::pickPending()
         || m_closed)
         return;
     const QString id = std::exchange(m_pendingPick, QString());
-    if (m_channels->state() != ChannelsBloc::ChannelsLiveSuccess)
-        return;
-    const auto &records = m_channels->liveChannels();
-    for (int row = 0; row < records.size(); ++row) {
-        if (records.at(row).streamId() == id) {
-            const int position = m_shown->positionOf(row);
-            if (position >= 0 && (!m_channel || m_channel->streamId() != id || !m_player))
-                selectChannel(records.at(row), position);
-            return;
-        }
-    }
+    const int row = rowOfStream(id);
+    const int position = row >= 0 ? m_shown->positionOf(row) : -1;
+    if (position >= 0 && (!m_channel || m_channel->streamId() != id || !m_player))
+        selectChannel(m_channels->liveChannels().at(row), position);
 }
 
 void LiveChannelsController::playFullScreen(const QString &streamId)
@@ -256,13 +249,7 @@ void LiveChannelsController::playFullScreen(const QString &streamId)
     if (!m_channels || m_channels->state() != ChannelsBloc::ChannelsLiveSuccess)
         return;
     const auto &records = m_channels->liveChannels();
-    int row = -1;
-    for (int i = 0; i < records.size(); ++i) {
-        if (records.at(i).streamId() == streamId) {
-            row = i;
-            break;
-        }
-    }
+    const int row = rowOfStream(streamId);
     if (row < 0)
         return;
     int position = m_shown->positionOf(row);

@@ -154,11 +154,8 @@ public:
     // Stops and releases the players but keeps the channel picked: the
     // archive plays on another screen, and playFullScreen comes back to live.
     Q_INVOKABLE void suspend();
-    // The channel's number (0: none). The revision argument only makes a
-    // binding read it again when the numbers change.
-    [[nodiscard]] Q_INVOKABLE int numberOf(const QString &streamId, int revision = 0) const;
-    // Whether a channel answers to the number, whatever the lineup says.
-    [[nodiscard]] Q_INVOKABLE bool hasNumber(int number) const;
+    // The channel's number (0: none); bindings read numbersRevision too.
+    [[nodiscard]] Q_INVOKABLE int numberOf(const QString &streamId) const;
     // Picks the channel of that number, in full screen if the screen is; a
     // channel of another category loads that category first, so next and
     // previous go on there. Hidden channels are never reached.
@@ -219,6 +216,8 @@ private:
     void updateFavorite();
     [[nodiscard]] std::optional<int> shownPosition(int step) const;
     ZapOutcome zapTo(const ChannelLive &channel);
+    // The row of the channel in the holder's live list; -1 when not there.
+    [[nodiscard]] int rowOfStream(const QString &streamId) const;
     void pickPending();
 
     QPointer<ChannelsBloc> m_channels;
